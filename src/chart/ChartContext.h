@@ -1,0 +1,15 @@
+// Chart: what one redraw works on. The window, selwick-cli and the tests each
+// build one over their own surface, selection and text sinks.
+#pragma once
+
+#include "chart/ChartControls.h"
+#include "chart/ChartState.h"
+
+class DrawingSurface;
+
+struct ChartContext {
+    ChartState& state;
+    DrawingSurface& surface;
+    const ChartSelection& selection;
+    DayEventTexts& texts;
+};

@@ -1,0 +1,30 @@
+// A selection held in plain values, for the headless command and the tests.
+#pragma once
+
+#include "astro/DayNumbers.h"
+#include "chart/ChartControls.h"
+
+struct FixedSelection final : ChartSelection {
+    int day = 1;
+    int month = 1;  // 1..12
+    int year = 2000;
+    bool declination = true;
+    bool latitude = true;
+
+    std::string dayCaption() const override { return std::to_string(day); }
+    int monthIndex() const override { return month - 1; }
+    std::string monthText() const override { return monthName(month); }
+    std::string monthCaption() const override { return monthName(month); }
+    std::string yearCaption() const override { return std::to_string(year); }
+    int monthLength() const override { return MonthLength(year, month); }
+    bool showDeclination() const override { return declination; }
+    bool showLatitude() const override { return latitude; }
+
+    static std::string monthName(int month1to12) {
+        static const char* const kNames[12] = {"January", "February", "March",     "April",
+                                               "May",     "June",     "July",      "August",
+                                               "September", "October", "November", "December"};
+        return (month1to12 >= 1 && month1to12 <= 12) ? kNames[month1to12 - 1] : std::string();
+    }
+};
+

@@ -1,0 +1,47 @@
+// selwick-cli: argument parsing shared by the verbs.
+//
+// Every parse error is thrown as CliError with one line that says what is wrong;
+// the verb's caller prints it on standard error and exits with status 2.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct CliError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct CivilDate {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+};
+
+// Options of one verb: "--name value" pairs and bare "--flag"s. Unknown options,
+// a missing value, or an option given twice are errors.
+class CliOptions {
+public:
+    // valueOptions take a value, flagOptions do not (names without the dashes).
+    CliOptions(const std::vector<std::string>& args, const std::vector<std::string>& valueOptions,
+               const std::vector<std::string>& flagOptions);
+
+    bool has(const std::string& name) const;
+    std::optional<std::string> value(const std::string& name) const;
+    // The value of a required option; missing is an error.
+    std::string required(const std::string& name) const;
+
+private:
+    std::map<std::string, std::string> values_;
+};
+
+// "YYYY-MM-DD" with a year from 1900 to 2100 and a day that the month has.
+CivilDate ParseDate(const std::string& text);
+// A whole number from min to max; what names the option in the message.
+int ParseWholeNumber(const std::string& text, int min, int max, const std::string& what);
+// Hours east of Universal Time: a whole number from -12 to 12, or 5.5.
+float ParseTimeZone(const std::string& text);
+// Shortest decimal text that reads back as the same double.
+std::string RoundTrip(double value);

@@ -1,0 +1,36 @@
+#include <iostream>
+#include <sstream>
+
+#include "astro/DayNumbers.h"
+#include "astro/MoonPosition.h"
+#include "chart/ChartState.h"
+#include "cli/CliArgs.h"
+#include "cli/Commands.h"
+
+int RunPosition(const std::vector<std::string>& args) {
+    const CliOptions options(args, {"date", "hour", "minute", "tz"}, {});
+    const CivilDate date = ParseDate(options.required("date"));
+
+    // Set the moment as the chart's sampling does: hours and minutes may run past
+    // a day and are not carried into the date.
+    ChartState state;
+    state.year = date.year;
+    state.month = static_cast<std::int16_t>(date.month);
+    state.day = static_cast<std::int16_t>(date.day);
+    state.hour = ParseWholeNumber(options.value("hour").value_or("0"), 0, 744, "hour");
+    state.minute = ParseWholeNumber(options.value("minute").value_or("0"), 0, 44640, "minute");
+    state.tzOffset = ParseTimeZone(options.value("tz").value_or("0"));
+
+    ComputeMoonPosition(state);
+    JulianDate(state);
+
+    std::ostringstream out;
+    out << "{\"julianDate\":" << RoundTrip(state.julianDate)
+        << ",\"dayNumber\":" << RoundTrip(state.dayNumber)
+        << ",\"moonLatitude\":" << RoundTrip(state.moonLatitude)
+        << ",\"moonDistance\":" << RoundTrip(state.moonDistance)
+        << ",\"moonDeclination\":" << RoundTrip(state.moonDeclination)
+        << ",\"phaseAngle\":" << RoundTrip(state.phaseAngle) << "}\n";
+    std::cout << out.str();
+    return 0;
+}

@@ -1,0 +1,58 @@
+// selwick-cli: the headless command. Thin dispatch over the verbs in Commands.h.
+#include <cstring>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/CliArgs.h"
+#include "cli/Commands.h"
+
+const char* const kUsage =
+    "Usage: selwick-cli VERB [OPTIONS]\n"
+    "\n"
+    "Verbs:\n"
+    "  position --date YYYY-MM-DD [--hour H] [--minute M] [--tz HOURS]\n"
+    "      The Moon's position from the chart's model at local time H:M of the date\n"
+    "      (hours and minutes may run past 23 and 59), as one JSON object.\n"
+    "  render --date YYYY-MM-DD [--intraday] [--tz HOURS] [--no-declination]\n"
+    "         [--no-latitude] [--data DIR] --out FILE\n"
+    "      The chart of that month (or, with --intraday, of that day) as the window\n"
+    "      shows it: a Windows bitmap for .bmp, PNG for .png.\n"
+    "  day --date YYYY-MM-DD [--intraday] [--tz HOURS] [--data DIR]\n"
+    "      The texts under the chart (caption, lunar and planetary lists) as JSON.\n"
+    "  samples --date YYYY-MM-DD [--intraday] [--tz HOURS] [--data DIR]\n"
+    "      The chart's samples as CSV: local time, model values, chart values, phase band.\n"
+    "\n"
+    "HOURS is the time zone in hours east of Universal Time: -12 to 12, or 5.5.\n"
+    "DIR holds moon.db and planets.db; by default the folder of this program.\n";
+
+int main(int argc, char** argv) {
+    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
+        std::strcmp(argv[1], "help") == 0) {
+        (argc < 2 ? std::cerr : std::cout) << kUsage;
+        return argc < 2 ? 2 : 0;
+    }
+    const std::string verb = argv[1];
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    for (const std::string& arg : args) {
+        if (arg == "--help") {
+            std::cout << kUsage;
+            return 0;
+        }
+    }
+    try {
+        if (verb == "position") return RunPosition(args);
+        if (verb == "render") return RunRender(args);
+        if (verb == "day") return RunDay(args);
+        if (verb == "samples") return RunSamples(args);
+        std::cerr << "selwick-cli: unknown verb '" << verb << "' (see selwick-cli --help)\n";
+        return 2;
+    } catch (const CliError& e) {
+        std::cerr << "selwick-cli " << verb << ": " << e.what() << "\n";
+        return 2;
+    } catch (const std::exception& e) {
+        std::cerr << "selwick-cli " << verb << ": " << e.what() << "\n";
+        return 1;
+    }
+}

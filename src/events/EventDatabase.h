@@ -1,0 +1,152 @@
+// Event data: read-only access to the event files moon.db and planets.db.
+//
+// EventDatabase stands on the SQLite C library. Files are opened read-only and a
+// missing file is never created; nothing here ever writes to a file. A database
+// that could not be opened is unusable: it answers every query with no row. Every
+// failure keeps its reason (error(), EventQueryResult::error()) for the window and
+// selwick-cli to show; nothing throws.
+//
+// Event moments are Julian dates on Universal Time (2000-01-01 0h UT is
+// JD 2451544.5). Every table has four columns; its numeric column `datetime` holds
+// the event's moment, and the fourth column holds the same moment again.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chart/ChartState.h"
+#include "events/FieldValue.h"
+
+// One row: its column values in column order.
+class EventRow {
+public:
+    std::vector<FieldValue> values;
+    auto begin() const { return values.begin(); }
+    auto end() const { return values.end(); }
+};
+
+// The rows of one result, in the order the database returned them.
+class EventRowCollection {
+public:
+    std::vector<EventRow> rows;
+    // The number of rows; still valid after EventQueryResult::FinishRead.
+    long Count() const { return static_cast<long>(rows.size()); }
+    auto begin() const { return rows.begin(); }
+    auto end() const { return rows.end(); }
+};
+
+// The result of one Query: every row the statement selected, or no row with a
+// reason when the query failed. Rows() gives the same rows every time, also after
+// FinishRead.
+class EventQueryResult {
+public:
+    const EventRowCollection& Rows() const { return rows_; }
+    void FinishRead() { finished_ = true; }
+    bool finished() const { return finished_; }
+    // True when the query could not run (unusable database, missing table, damaged
+    // file); the result then has no row.
+    bool failed() const { return !error_.empty(); }
+    // Why it failed, naming the file: "moon.db not found in /opt/selwick",
+    // "planets.db in /opt/selwick: no such table: distance". Empty on success.
+    const std::string& error() const { return error_; }
+
+private:
+    friend class EventDatabase;
+    friend struct EventResultAccess;  // the reads below drop rows without a moment
+    EventRowCollection rows_;
+    std::string error_;
+    bool finished_ = false;
+};
+
+// One event file, opened read-only.
+class EventDatabase {
+public:
+    EventDatabase();
+    ~EventDatabase();
+    EventDatabase(const EventDatabase&) = delete;
+    EventDatabase& operator=(const EventDatabase&) = delete;
+
+    // Opens the file at path read-only and checks at once that SQLite can read it.
+    // A missing file is not created; it, or a damaged one, leaves the database
+    // unusable (isOpen() false) with the reason in error(). A second Open first
+    // closes the file opened before.
+    void Open(const std::string& path);
+    // Kept for the component's interface; the system passes "". Has no effect.
+    void SetOpenParameter(const std::string& parameter);
+    // Runs one read-only statement (a SELECT) and collects all its rows. A failing
+    // statement gives a result without rows whose error() says why; the same
+    // reason is then kept in error() until the next query succeeds.
+    EventQueryResult Query(const std::string& sql);
+    // Closes the file; later queries fail with "... is closed". Safe to call twice.
+    void Close();
+
+    bool isOpen() const;
+    // The path given to Open.
+    const std::string& path() const { return path_; }
+    // The file's name ("moon.db") and its folder ("." when the path has none).
+    std::string fileName() const;
+    std::string folder() const;
+    // Why the file could not be opened, or why the last query failed; empty when
+    // all is well.
+    const std::string& error() const { return error_; }
+
+private:
+    struct Handle;
+    std::unique_ptr<Handle> handle_;
+    std::string path_;
+    std::string error_;
+    std::string openError_;  // the reason the database is unusable, kept after queries
+};
+
+// The four-slot row buffer of one redraw.
+using EventFields = std::array<FieldValue, 4>;
+
+// Creates state.moonDb and state.planetsDb and opens folder + "/moon.db" and
+// folder + "/planets.db" read-only. Does not change the current directory. A file
+// that is missing or damaged leaves its database unusable, with the reason in its
+// error(); the other one is opened all the same.
+void OpenEventDatabases(ChartState& state, const std::string& folder);
+
+// Closes moonDb, then planetsDb (each when set).
+void CloseEventDatabases(ChartState& state);
+
+// Writes the window query for table and the inclusive bounds (Julian dates, UT) to
+// state.queryText: the prefix "SELECT * FROM <table> WHERE datetime >=", the
+// from-date, " AND datetime <=", the to-date, each date with one blank before it
+// when not negative and at most 15 significant digits (DecimalText):
+// "SELECT * FROM fullnew WHERE datetime >= 2455294.5 AND datetime <= 2455295.5".
+void BuildEventQuery(ChartState& state, std::string_view table, double fromDate, double toDate);
+
+// The rows that ReadEventRow and ForEachEventRow take from a result: a row whose
+// fourth value is missing, null or not a number carries no usable moment and
+// counts as absent, as if the query had not returned it. It is left out of the
+// result they hand back, so its Count() does not include it.
+
+// The single-row read of a moon.db table: builds the query for table and window,
+// runs it on db and copies the values of the rows it kept into fields, slot 0 on,
+// without starting again at slot 0 for a second row; values that would need a
+// fifth slot (a fifth column, a second row) are dropped. No row leaves the four
+// slots exactly as they were. A null db or a failed query gives no row. Returns the
+// finished result: Rows().Count() tells whether a row came, failed() whether the
+// query could not run.
+EventQueryResult ReadEventRow(ChartState& state, EventDatabase* db, std::string_view table,
+                              double fromDate, double toDate, EventFields& fields);
+
+// The per-row read of a planets.db table: for each row kept (see above), in the
+// database's order, copies it into fields from slot 0 on (dropping values past the
+// fourth) and runs action once. No row: the action never runs and the slots keep
+// their values. Returns the finished result, as ReadEventRow does.
+EventQueryResult ForEachEventRow(ChartState& state, EventDatabase* db, std::string_view table,
+                                 double fromDate, double toDate, EventFields& fields,
+                                 const std::function<void()>& action);
+
+// One line for the user when db cannot serve its queries, naming the file and
+// the fix: "moon.db not found in /opt/selwick: run selwick-events --out /opt/selwick".
+// reason is the failure to report (a result's error()); when empty, db's own
+// error() is used. Empty when there is nothing to report.
+std::string EventFileNote(const EventDatabase& db, const std::string& reason = {});

@@ -1,0 +1,57 @@
+// Event data: one column value as the event database yields it.
+//
+// A value is empty (a fresh slot), null, a text or a number. Numbers turned into
+// text always use "." as the decimal point, whatever the user's locale.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+
+class FieldValue {
+public:
+    struct Null {
+        bool operator==(const Null&) const = default;
+    };
+
+    FieldValue() = default;                   // empty
+    static FieldValue null();
+    FieldValue(std::string text);             // text
+    FieldValue(const char* text);
+    FieldValue(double number);                // number (SQLite REAL)
+    FieldValue(std::int64_t number);          // number (SQLite INTEGER), kept exact
+
+    bool isEmpty() const;
+    bool isNull() const;
+    bool isText() const;
+    bool isNumber() const;
+
+    // For display: empty and null give "", a text gives itself, a number its
+    // decimal text (DecimalText; an integer with all its digits).
+    std::string text() const;
+
+    // True only for a text exactly equal to letter (case-sensitive): "n", " N" and
+    // the number 0 are never "N"; empty and null never equal anything.
+    bool is(std::string_view letter) const;
+
+    // The value as a number. A number gives itself; a text gives its leading
+    // decimal number ("2455295.125" reads 2455295.125, " 12abc" reads 12): blanks
+    // skipped, an optional sign, digits with an optional "." fraction and an
+    // optional exponent. Empty, null and a text that does not start with a number
+    // give 0. *valid (when given) tells whether a number was found, so that a
+    // caller can tell a real 0 from "no number at all".
+    double number(bool* valid = nullptr) const;
+
+    bool operator==(const FieldValue&) const = default;
+
+private:
+    std::variant<std::monostate, Null, std::string, double, std::int64_t> value_;
+};
+
+// value with at most 15 significant digits, rounded to nearest, written in plain
+// decimal with "." as the point: no exponent, no digit grouping, no trailing zeros,
+// no point for a whole number, "-" before a negative value (but never "-0"). For
+// example 2455294.458333333... gives "2455294.45833333", 2455295.5 "2455295.5" and
+// 405000 "405000". Non-finite values give "NaN", "Infinity" or "-Infinity".
+std::string DecimalText(double value);

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "astro/MoonPosition.h"
+#include "cli/CliArgs.h"
+#include "tests/cli/CliRun.h"
+
+namespace {
+
+// The number after "key": in a one-line JSON object, or NaN when absent.
+double JsonNumber(const std::string& json, const std::string& key) {
+    const std::string tag = "\"" + key + "\":";
+    const auto at = json.find(tag);
+    if (at == std::string::npos) return std::nan("");
+    return std::strtod(json.c_str() + at + tag.size(), nullptr);
+}
+
+TEST(CliPosition, WorkedExample) {
+    const CliResult r = RunCli({"position", "--date", "2010-04-08", "--hour", "12", "--minute",
+                                "30", "--tz", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(LineCount(r.out), 1);
+    EXPECT_NE(r.out.find("\"dayNumber\":3751.479166666667,"), std::string::npos) << r.out;
+    struct { const char* key; double expected, tolerance; } cases[] = {
+        {"julianDate", 2455294.979166667, 1e-9},
+        {"moonLatitude", 2.092957090, 1e-9},
+        {"moonDistance", 0.002708339011, 1.5e-12},
+        {"moonDeclination", -15.419895217, 1e-9},
+        {"phaseAngle", 292.598902887, 1e-9},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(JsonNumber(r.out, c.key), c.expected, c.tolerance) << c.key;
+    }
+}
+
+TEST(CliPosition, ValuesReadBackAsTheSameDouble) {
+    const CliResult r = RunCli({"position", "--date", "2000-01-01"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ChartState s;
+    s.year = 2000;
+    s.month = 1;
+    s.day = 1;
+    ComputeMoonPosition(s);
+    EXPECT_EQ(JsonNumber(r.out, "moonLatitude"), s.moonLatitude);
+    EXPECT_EQ(JsonNumber(r.out, "moonDistance"), s.moonDistance);
+    EXPECT_EQ(JsonNumber(r.out, "moonDeclination"), s.moonDeclination);
+    EXPECT_EQ(JsonNumber(r.out, "phaseAngle"), s.phaseAngle);
+    EXPECT_EQ(JsonNumber(r.out, "julianDate"), 2451544.5);
+}
+
+TEST(CliPosition, HoursPastTheDayAreKept) {
+    const CliResult a = RunCli({"position", "--date", "2000-01-01", "--hour", "36"});
+    const CliResult b = RunCli({"position", "--date", "2000-01-02", "--hour", "12"});
+    ASSERT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(a.out, b.out);
+}
+
+TEST(CliPosition, BadInputGetsOneLineAndStatus2) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"position"},
+        {"position", "--date", "2010-4-8"},
+        {"position", "--date", "2010-04-08x"},
+        {"position", "--date", "1899-12-31"},
+        {"position", "--date", "2101-01-01"},
+        {"position", "--date", "2100-02-29"},
+        {"position", "--date", "2010-04-31"},
+        {"position", "--date", "2010-13-01"},
+        {"position", "--date", "2010-04-08", "--hour", "x"},
+        {"position", "--date", "2010-04-08", "--hour", "-1"},
+        {"position", "--date", "2010-04-08", "--minute", "1.5"},
+        {"position", "--date", "2010-04-08", "--tz", "13"},
+        {"position", "--date", "2010-04-08", "--tz", "3.5"},
+        {"position", "--date", "2010-04-08", "--tz"},
+        {"position", "--date", "2010-04-08", "--bogus", "1"},
+        {"nonsense"},
+    };
+    for (const auto& args : cases) {
+        std::string id;
+        for (const auto& a : args) id += a + " ";
+        const CliResult r = RunCli(args);
+        EXPECT_EQ(r.status, 2) << id;
+        EXPECT_EQ(r.out, "") << id;
+        EXPECT_EQ(LineCount(r.err), 1) << id << ": " << r.err;
+    }
+}
+
+TEST(CliPosition, HelpExplainsTheVerbs) {
+    const CliResult r = RunCli({"--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* verb : {"position", "render", "day", "samples"}) {
+        EXPECT_NE(r.out.find(verb), std::string::npos) << verb;
+    }
+}
+
+TEST(CliArgs, TimeZones) {
+    EXPECT_EQ(ParseTimeZone("5.5"), 5.5f);
+    EXPECT_EQ(ParseTimeZone("+12"), 12.0f);
+    EXPECT_EQ(ParseTimeZone("-12"), -12.0f);
+    EXPECT_THROW(ParseTimeZone("-12.5"), CliError);
+    EXPECT_THROW(ParseTimeZone("nan"), CliError);
+    EXPECT_THROW(ParseTimeZone(""), CliError);
+}
+
+}  // namespace
