@@ -1,0 +1,146 @@
+// Chart: the pure arithmetic of the grid and the curves, kept apart from the
+// drawing so that it can be checked on its own.
+//
+// Chart values put each curve's usual range on about -100..100; positions are
+// twips; every fractional value that becomes an integer is rounded to the
+// nearest integer with halves to the even one.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace chart {
+
+// Colours, 0x00BBGGRR.
+inline constexpr std::uint32_t kBlack = 0;
+inline constexpr std::uint32_t kRed = 255;
+inline constexpr std::uint32_t kGreen = 65280;
+inline constexpr std::uint32_t kYellow = 65535;
+inline constexpr std::uint32_t kBlue = 16711680;
+inline constexpr std::uint32_t kMagenta = 16711935;
+inline constexpr std::uint32_t kCyan = 16776960;
+inline constexpr std::uint32_t kLightGrey = 14737632;  // weekend shading
+inline constexpr std::uint32_t kSilver = 12632256;     // inner grid
+inline constexpr std::uint32_t kGrey = 10526880;       // middle line
+inline constexpr std::uint32_t kWatermarkGrey = 11579568;
+
+// Nearest integer, halves to the even one (nearbyint in the default rounding mode).
+inline long RoundHalfEven(double value) { return std::lrint(std::nearbyint(value)); }
+
+// Chart values, in double precision from the model's outputs.
+inline double DeclinationValue(double declinationDegrees) { return declinationDegrees / 0.286; }
+inline double LatitudeValue(double latitudeDegrees) { return latitudeDegrees / 0.052; }
+inline double DistanceValue(double distanceAu) {
+    return (distanceAu - 0.00255013368) * 586666.651022;
+}
+// 100 at New Moon (0 or 360 degrees), 0 at the quarters, -100 at Full Moon.
+inline double PhaseValue(double phaseAngle) { return (std::fabs(180 - phaseAngle) - 90) / 0.9; }
+
+// Height (twips) of chart value v on a plot from plotTop down plotHeight twips:
+// the middle line for 0, the frame's edges for +-102.
+inline long ChartY(std::int16_t plotTop, std::int16_t plotHeight, double v) {
+    const double half = plotHeight / 2.0;
+    return RoundHalfEven(plotTop + half - half * (v / 102));
+}
+
+// Colour of the phase curve at phase angle p (degrees); all bounds exclusive.
+inline std::uint32_t PhaseBandColor(double p) {
+    std::uint32_t colour = kGreen;
+    if (p > 45 && p < 225) {
+        colour = kRed;
+    } else if (p > 285 && p < 320) {
+        colour = kBlack;
+    }
+    if (p > 105 && p < 140) colour = kYellow;
+    return colour;
+}
+
+// The band's name as the lunar list calls it.
+inline const char* PhaseBandColorName(std::uint32_t colour) {
+    switch (colour) {
+    case kYellow: return "Yellow";
+    case kRed: return "Red";
+    case kBlack: return "Black";
+    default: return "Green";
+    }
+}
+
+// Follows one curve through the monthly samples and says where a turning point
+// has just been passed. A tick stands at the first sample after the extreme; the
+// tracker starts following only once the curve, from the second sample on, falls
+// while below 0 or rises while above 0.
+class TurningPointTracker {
+public:
+    enum class Tick { None, AfterMaximum, AfterMinimum };
+
+    // Sample i (from 1) with chart value current; the previous value is the one
+    // given to the last step, 0 before the first.
+    Tick step(long i, double current) {
+        Tick tick = Tick::None;
+        const double p = previous_;
+        const double c = current;
+        if (state_ == -1 && p > c) {
+            tick = Tick::AfterMaximum;
+            state_ = 1;
+        } else if (state_ == 0 && p > c) {
+            if (i > 1 && c < 0) state_ = 1;
+        } else if (state_ == 1 && p < c) {
+            tick = Tick::AfterMinimum;
+            state_ = -1;
+        } else if (state_ == 0 && p < c) {
+            if (i > 1 && c > 0) state_ = -1;
+        }
+        previous_ = current;
+        return tick;
+    }
+    // 0 not yet following, +1 falling, -1 rising.
+    int state() const { return state_; }
+
+private:
+    double previous_ = 0;
+    int state_ = 0;
+};
+
+// Samples: columnWidth / 15 per column. The last sample index of a chart of
+// `columns` columns, formed as columns x s - 1 rounded, plus 1.
+inline long SampleCount(int columns, std::int16_t columnWidth) {
+    const double perColumn = columnWidth / 15.0;
+    return RoundHalfEven(columns * perColumn - 1) + 1;
+}
+// Hour (past the month's first local midnight) of monthly sample i.
+inline std::int32_t SampleHour(long i, std::int16_t columnWidth) {
+    return static_cast<std::int32_t>(RoundHalfEven(24 / (columnWidth / 15.0) * i));
+}
+// Minute (past the day's local midnight) of intraday sample i.
+inline std::int32_t SampleMinute(long i, std::int16_t columnWidth) {
+    return static_cast<std::int32_t>(RoundHalfEven(60 / (columnWidth / 15.0) * i));
+}
+
+// Days from 1899-12-30 (day 0) to a Gregorian date; month and day may run past
+// their ranges and are carried.
+inline long DaySerial(int year, int month, int day) {
+    // Days from civil, with March as the year's first month.
+    const int y = year - (month <= 2 ? 1 : 0);
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int yoe = y - era * 400;
+    const int mp = (month + 9) % 12;
+    const int doy = (153 * mp + 2) / 5 + day - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    const long daysFrom1970 = static_cast<long>(era) * 146097 + doe - 719468;
+    return daysFrom1970 + 25569;  // 1970-01-01 is day 25569
+}
+
+// Saturday (remainder 0) or Sunday (remainder 1) of the day count from 1899-12-30.
+inline bool IsWeekendDay(int year, int month, int day) {
+    const long r = DaySerial(year, month, day) % 7;
+    return r == 0 || r == 1;
+}
+
+// A control's caption as a whole number, 0 when it holds none.
+inline long CaptionNumber(const std::string& caption) {
+    return std::strtol(caption.c_str(), nullptr, 10);
+}
+
+}  // namespace chart

@@ -1,0 +1,176 @@
+// The whole redraw: grid, sampled curves, turning-point ticks, title, watermark,
+// then the event markers, lists and circles.
+#include "chart/ChartRedraw.h"
+
+#include <array>
+#include <cstdint>
+
+#include "astro/MoonPosition.h"
+#include "chart/ChartMath.h"
+#include "chart/ChartSamples.h"
+#include "chart/DrawingSurface.h"
+#include "events/DayEvents.h"
+#include "events/EventDatabase.h"
+
+namespace {
+
+// Bottom end of every tick, just above the frame's top edge (600).
+constexpr float kTickBottom = 570;
+constexpr float kPhaseTickTop = 465;
+constexpr float kDistanceTickTop = 495;
+constexpr float kAngleTickTop = 540;
+
+constexpr float kTitleX = 4000;
+constexpr float kTitleY = 50;
+constexpr float kWatermarkX = 7700;
+constexpr float kWatermarkY = 5630;
+const char* const kWatermark = "\u00A9 Selwick";
+
+void FillSample(ChartState& s, long i, ChartSample& sample) {
+    ComputeMoonPosition(s);
+    sample.index = i;
+    sample.xTwips = static_cast<float>(s.plotLeft + 15.0 * i);
+    sample.declinationValue = chart::DeclinationValue(s.moonDeclination);
+    sample.latitudeValue = chart::LatitudeValue(s.moonLatitude);
+    sample.distanceValue = chart::DistanceValue(s.moonDistance);
+    sample.phaseValue = chart::PhaseValue(s.phaseAngle);
+}
+
+float Y(const ChartState& s, double value) {
+    return static_cast<float>(chart::ChartY(s.plotTop, s.plotHeight, value));
+}
+
+void PlotSample(ChartContext& chart, const ChartSample& sample, bool declination, bool latitude) {
+    const ChartState& s = chart.state;
+    DrawingSurface& g = chart.surface;
+    const float x = sample.xTwips;
+    if (declination) {
+        g.ForeColor(chart::kMagenta);
+        g.DrawWidth(1);
+        g.PSet(x, Y(s, sample.declinationValue));
+    }
+    if (latitude) {
+        g.ForeColor(chart::kBlue);
+        g.DrawWidth(1);
+        g.PSet(x, Y(s, sample.latitudeValue));
+    }
+    g.ForeColor(chart::kCyan);
+    g.DrawWidth(2);
+    g.PSet(x, Y(s, sample.distanceValue));
+    g.ForeColor(chart::PhaseBandColor(s.phaseAngle));
+    g.DrawWidth(2);
+    g.PSet(x, Y(s, sample.phaseValue));
+}
+
+void PrintTitleAndWatermark(DrawingSurface& g, const std::string& title) {
+    g.CurrentX(kTitleX);
+    g.CurrentY(kTitleY);
+    g.Print(title);
+    g.ForeColor(chart::kWatermarkGrey);
+    g.CurrentX(kWatermarkX);
+    g.CurrentY(kWatermarkY);
+    g.Print(kWatermark);
+    g.ForeColor(chart::kBlack);
+}
+
+// The monthly curves with their turning-point ticks.
+void DrawMonthlyCurves(ChartContext& chart, bool declination, bool latitude) {
+    DrawingSurface& g = chart.surface;
+    chart::TurningPointTracker phase, distance, declinationTracker, latitudeTracker;
+    using Tick = chart::TurningPointTracker::Tick;
+    SampleChart(chart.state, chart.selection, [&](const ChartSample& sample) {
+        PlotSample(chart, sample, declination, latitude);
+        const float x = sample.xTwips;
+        g.DrawWidth(2);
+        // The phase tracker picks its colour by the kind of extreme: green after a
+        // New Moon (maximum), red after a Full Moon (minimum).
+        switch (phase.step(sample.index, sample.phaseValue)) {
+        case Tick::AfterMaximum:
+            g.ForeColor(chart::kGreen);
+            g.Line(x, kPhaseTickTop, x, kTickBottom);
+            break;
+        case Tick::AfterMinimum:
+            g.ForeColor(chart::kRed);
+            g.Line(x, kPhaseTickTop, x, kTickBottom);
+            break;
+        case Tick::None:
+            break;
+        }
+        g.ForeColor(chart::kCyan);
+        if (distance.step(sample.index, sample.distanceValue) != Tick::None) {
+            g.Line(x, kDistanceTickTop, x, kTickBottom);
+        }
+        if (declination) {
+            g.ForeColor(chart::kMagenta);
+            if (declinationTracker.step(sample.index, sample.declinationValue) != Tick::None) {
+                g.Line(x, kAngleTickTop, x, kTickBottom);
+            }
+        }
+        if (latitude) {
+            g.ForeColor(chart::kBlue);
+            if (latitudeTracker.step(sample.index, sample.latitudeValue) != Tick::None) {
+                g.Line(x, kAngleTickTop, x, kTickBottom);
+            }
+        }
+    });
+}
+
+}  // namespace
+
+void SampleChart(ChartState& s, const ChartSelection& selection,
+                 const std::function<void(const ChartSample&)>& onSample) {
+    ChartSample sample;
+    if (s.chartMode == "D") {
+        const long last = chart::SampleCount(selection.monthLength(), s.columnWidth);
+        s.day = 1;
+        s.month = static_cast<std::int16_t>(selection.monthIndex() + 1);
+        s.year = static_cast<std::int32_t>(chart::CaptionNumber(selection.yearCaption()));
+        s.minute = 0;
+        for (long i = 1; i <= last; ++i) {
+            s.hour = chart::SampleHour(i, s.columnWidth);
+            FillSample(s, i, sample);
+            onSample(sample);
+        }
+    } else if (s.chartMode == "H") {
+        const long last = chart::SampleCount(24, s.columnWidth);
+        s.day = static_cast<std::int16_t>(chart::CaptionNumber(selection.dayCaption()));
+        s.month = static_cast<std::int16_t>(selection.monthIndex() + 1);
+        s.year = static_cast<std::int32_t>(chart::CaptionNumber(selection.yearCaption()));
+        s.hour = 0;
+        for (long i = 1; i <= last; ++i) {
+            s.minute = chart::SampleMinute(i, s.columnWidth);
+            FillSample(s, i, sample);
+            onSample(sample);
+        }
+    }
+}
+
+void RedrawChart(ChartContext& chart) {
+    ChartState& s = chart.state;
+    const ChartSelection& sel = chart.selection;
+    DrawingSurface& g = chart.surface;
+
+    s.phaseText.clear();
+    s.planetEventsText.clear();
+    EventFields eventFields{};
+
+    DrawChartGrid(chart);
+
+    // The curve options are read once per redraw, like the rest of the selection.
+    const bool declination = sel.showDeclination();
+    const bool latitude = sel.showLatitude();
+    if (s.chartMode == "D") {
+        DrawMonthlyCurves(chart, declination, latitude);
+        g.ForeColor(chart::kBlack);
+        PrintTitleAndWatermark(g, sel.monthText() + " " + sel.yearCaption());
+    } else if (s.chartMode == "H") {
+        SampleChart(s, sel, [&](const ChartSample& sample) {
+            PlotSample(chart, sample, declination, latitude);
+        });
+        const std::string dateText = DrawIntradayEventMarkers(chart, eventFields);
+        PrintTitleAndWatermark(g, dateText + " " + sel.yearCaption());
+    }
+
+    ShowDayEvents(chart, eventFields);
+    if (s.chartMode == "D") DrawMonthlyExtremeCircles(chart, eventFields);
+}
