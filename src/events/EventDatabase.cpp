@@ -1,0 +1,303 @@
+#include "events/EventDatabase.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ConnectionCloser {
+    // Every statement is finalized before its connection goes, so sqlite3_close_v2
+    // closes at once; it cannot fail on a valid handle.
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
+
+struct StatementFinalizer {
+    // On the error paths only: sqlite3_finalize then repeats the error already taken.
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+// Finalizes a statement that ran to its end; false (with the reason) when SQLite
+// reports an error that the steps did not.
+bool Finalize(Statement& stmt, sqlite3* db, std::string& reason) {
+    const int rc = sqlite3_finalize(stmt.release());
+    if (rc != SQLITE_OK) {
+        reason = sqlite3_errmsg(db);
+        return false;
+    }
+    return true;
+}
+
+bool OnlyBlanks(const char* text) {
+    for (; text && *text; ++text) {
+        if (*text != ' ' && *text != '\t' && *text != '\r' && *text != '\n' && *text != ';') return false;
+    }
+    return true;
+}
+
+FieldValue ColumnValue(sqlite3_stmt* stmt, int column) {
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+        return FieldValue(static_cast<std::int64_t>(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT:
+        return FieldValue(sqlite3_column_double(stmt, column));
+    case SQLITE_NULL:
+        return FieldValue::null();
+    default: {  // SQLITE_TEXT, SQLITE_BLOB: the bytes as they are
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, column));
+        const int size = sqlite3_column_bytes(stmt, column);
+        return FieldValue(std::string(bytes ? bytes : "", bytes ? static_cast<std::size_t>(size) : 0));
+    }
+    }
+}
+
+}  // namespace
+
+struct EventDatabase::Handle {
+    Connection db;
+};
+
+// Gives the two reads of this file access to a result's rows.
+struct EventResultAccess {
+    // Leaves out every row whose fourth value does not read as a number.
+    static void DropRowsWithoutMoment(EventQueryResult& result) {
+        auto& rows = result.rows_.rows;
+        rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                  [](const EventRow& row) {
+                                      if (row.values.size() < 4) return true;
+                                      bool valid = false;
+                                      row.values[3].number(&valid);
+                                      return !valid;
+                                  }),
+                   rows.end());
+    }
+};
+
+EventDatabase::EventDatabase() = default;
+EventDatabase::~EventDatabase() = default;
+
+std::string EventDatabase::fileName() const { return fs::path(path_).filename().string(); }
+
+std::string EventDatabase::folder() const {
+    const std::string parent = fs::path(path_).parent_path().string();
+    return parent.empty() ? std::string(".") : parent;
+}
+
+bool EventDatabase::isOpen() const { return handle_ != nullptr; }
+
+void EventDatabase::Open(const std::string& path) {
+    handle_.reset();
+    path_ = path;
+    error_.clear();
+    openError_.clear();
+
+    auto fail = [this](const std::string& reason) {
+        openError_ = reason;
+        error_ = reason;
+    };
+    const std::string where = fileName() + " in " + folder();
+
+    // Checked first so that the message can say plainly what is wrong; the
+    // read-only flag below would refuse to create the file all the same.
+    std::error_code ec;
+    if (fs::status(path, ec).type() == fs::file_type::not_found) {
+        fail(fileName() + " not found in " + folder());
+        return;
+    }
+
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    Connection db(raw);
+    if (rc != SQLITE_OK) {
+        fail(where + ": " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
+        return;
+    }
+
+    // SQLite reads the file only at the first statement: read its schema now so
+    // that a damaged file is reported at once rather than at every query.
+    sqlite3_stmt* rawStmt = nullptr;
+    if (sqlite3_prepare_v2(db.get(), "SELECT count(*) FROM sqlite_master", -1, &rawStmt, nullptr) !=
+        SQLITE_OK) {
+        fail(where + ": " + sqlite3_errmsg(db.get()));
+        return;
+    }
+    Statement probe(rawStmt);
+    if (sqlite3_step(probe.get()) != SQLITE_ROW) {
+        fail(where + ": " + sqlite3_errmsg(db.get()));
+        return;
+    }
+    const sqlite3_int64 tables = sqlite3_column_int64(probe.get(), 0);
+    std::string reason;
+    if (!Finalize(probe, db.get(), reason)) {
+        fail(where + ": " + reason);
+        return;
+    }
+    // A zero-byte file is a valid empty database to SQLite, but to us it is an
+    // event file that was never written.
+    if (tables == 0) {
+        fail(where + ": the file holds no tables");
+        return;
+    }
+
+    handle_ = std::make_unique<Handle>(Handle{std::move(db)});
+}
+
+void EventDatabase::SetOpenParameter(const std::string& /*parameter*/) {}
+
+EventQueryResult EventDatabase::Query(const std::string& sql) {
+    EventQueryResult result;
+    auto fail = [&](const std::string& reason) {
+        result.rows_.rows.clear();
+        result.error_ = reason;
+        error_ = reason;
+        return result;
+    };
+    if (!handle_) {
+        return fail(!openError_.empty() ? openError_
+                                        : (path_.empty() ? std::string("event database not opened")
+                                                         : fileName() + " in " + folder() + " is not open"));
+    }
+    sqlite3* db = handle_->db.get();
+    const std::string where = fileName() + " in " + folder() + ": ";
+
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &raw, &tail) != SQLITE_OK) {
+        return fail(where + sqlite3_errmsg(db));
+    }
+    Statement stmt(raw);
+    if (!stmt) return fail(where + "empty query");
+    // The file is read-only anyway; refusing here keeps the reason plain.
+    if (!sqlite3_stmt_readonly(stmt.get())) return fail(where + "only SELECT queries are allowed");
+    if (tail && tail < sql.data() + sql.size() && !OnlyBlanks(tail)) {
+        return fail(where + "one statement per query");
+    }
+
+    const int columns = sqlite3_column_count(stmt.get());
+    for (;;) {
+        const int rc = sqlite3_step(stmt.get());
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) return fail(where + sqlite3_errmsg(db));
+        EventRow row;
+        row.values.reserve(static_cast<std::size_t>(columns));
+        for (int c = 0; c < columns; ++c) row.values.push_back(ColumnValue(stmt.get(), c));
+        result.rows_.rows.push_back(std::move(row));
+    }
+    std::string reason;
+    if (!Finalize(stmt, db, reason)) return fail(where + reason);
+
+    error_.clear();
+    return result;
+}
+
+void EventDatabase::Close() {
+    if (!handle_) return;
+    sqlite3* db = handle_->db.release();
+    handle_.reset();
+    const std::string where = fileName() + " in " + folder();
+    if (sqlite3_close(db) != SQLITE_OK) {
+        // Cannot happen while every statement is finalized; let SQLite close it
+        // once whatever holds it is gone.
+        openError_ = where + ": " + sqlite3_errmsg(db);
+        sqlite3_close_v2(db);
+    } else {
+        openError_ = where + " is closed";
+    }
+    error_ = openError_;
+}
+
+void OpenEventDatabases(ChartState& state, const std::string& folder) {
+    state.moonDb = std::make_shared<EventDatabase>();
+    state.planetsDb = std::make_shared<EventDatabase>();
+    state.moonDb->Open((fs::path(folder) / "moon.db").string());
+    state.moonDb->SetOpenParameter("");
+    state.planetsDb->Open((fs::path(folder) / "planets.db").string());
+    state.planetsDb->SetOpenParameter("");
+}
+
+void CloseEventDatabases(ChartState& state) {
+    if (state.moonDb) state.moonDb->Close();
+    if (state.planetsDb) state.planetsDb->Close();
+}
+
+namespace {
+
+// A query bound: one blank before a value that is not negative, "-" otherwise.
+void AppendQueryNumber(std::string& out, double value) {
+    if (!(value < 0)) out += ' ';
+    out += DecimalText(value);
+}
+
+}  // namespace
+
+void BuildEventQuery(ChartState& state, std::string_view table, double fromDate, double toDate) {
+    std::string& q = state.queryText;
+    q.clear();
+    q += "SELECT * FROM ";
+    q += table;
+    q += " WHERE datetime >=";
+    AppendQueryNumber(q, fromDate);
+    q += " AND datetime <=";
+    AppendQueryNumber(q, toDate);
+}
+
+namespace {
+
+EventQueryResult RunWindowQuery(ChartState& state, EventDatabase* db, std::string_view table,
+                                double fromDate, double toDate) {
+    BuildEventQuery(state, table, fromDate, toDate);
+    EventQueryResult result;
+    if (db) {
+        result = db->Query(state.queryText);
+        EventResultAccess::DropRowsWithoutMoment(result);
+    }
+    return result;
+}
+
+}  // namespace
+
+EventQueryResult ReadEventRow(ChartState& state, EventDatabase* db, std::string_view table,
+                              double fromDate, double toDate, EventFields& fields) {
+    EventQueryResult result = RunWindowQuery(state, db, table, fromDate, toDate);
+    // One index for the whole result: a second row would go on at slot 4 and is dropped.
+    std::size_t index = 0;
+    for (const EventRow& row : result.Rows()) {
+        for (const FieldValue& value : row) {
+            if (index < fields.size()) fields[index] = value;
+            ++index;
+        }
+    }
+    result.FinishRead();
+    return result;
+}
+
+EventQueryResult ForEachEventRow(ChartState& state, EventDatabase* db, std::string_view table,
+                                 double fromDate, double toDate, EventFields& fields,
+                                 const std::function<void()>& action) {
+    EventQueryResult result = RunWindowQuery(state, db, table, fromDate, toDate);
+    for (const EventRow& row : result.Rows()) {
+        std::size_t index = 0;
+        for (const FieldValue& value : row) {
+            if (index < fields.size()) fields[index] = value;
+            ++index;
+        }
+        if (action) action();
+    }
+    result.FinishRead();
+    return result;
+}
+
+std::string EventFileNote(const EventDatabase& db, const std::string& reason) {
+    const std::string& why = reason.empty() ? db.error() : reason;
+    if (why.empty()) return {};
+    std::string folder = db.folder();
+    if (folder.find_first_of(" \t'\"") != std::string::npos) folder = '"' + folder + '"';
+    return why + ": run selwick-events --out " + folder;
+}
