@@ -1,0 +1,290 @@
+#include "events/DayEvents.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
+#include "astro/DayNumbers.h"
+#include "astro/MoonPosition.h"
+#include "chart/DrawingSurface.h"
+
+namespace {
+
+// Colours, 0x00BBGGRR.
+constexpr std::uint32_t kBlack = 0;
+constexpr std::uint32_t kRed = 255;
+constexpr std::uint32_t kGreen = 65280;
+constexpr std::uint32_t kBlue = 16711680;
+constexpr std::uint32_t kMagenta = 16711935;
+constexpr std::uint32_t kCyan = 16776960;
+
+// Marker bands in the margin above the frame (the frame's top edge is at 600),
+// the same as the monthly chart's turning-point ticks.
+constexpr float kMarkerBottom = 570;
+constexpr float kPhaseMarkerTop = 465;
+constexpr float kDistanceMarkerTop = 495;
+constexpr float kAngleMarkerTop = 540;  // declination and latitude
+
+constexpr float kCircleY = 350;
+constexpr float kCircleRadius = 45;
+constexpr int kSolidFill = 0;
+constexpr int kTransparentFill = 1;
+
+// Above this distance (km) the Moon is at apogee, below it at perigee.
+constexpr double kApogeePerigeeKm = 383000;
+
+constexpr const char* kLineBreak = "\r\n";
+constexpr std::string_view kLunarTables[] = {"fullnew", "distance", "declination", "latitude"};
+
+long RoundHalfEven(double value) { return std::lrint(std::nearbyint(value)); }
+
+// A caption holding a whole number; 0 when it holds none.
+int CaptionNumber(const std::string& caption) {
+    std::size_t i = caption.find_first_not_of(' ');
+    if (i == std::string::npos) return 0;
+    int value = 0;
+    std::from_chars(caption.data() + i, caption.data() + caption.size(), value);
+    return value;
+}
+
+// The moment fields at local midnight of the selected day.
+void TakeSelectedDay(ChartContext& chart) {
+    ChartState& s = chart.state;
+    s.day = static_cast<std::int16_t>(CaptionNumber(chart.selection.dayCaption()));
+    s.month = static_cast<std::int16_t>(chart.selection.monthIndex() + 1);
+    s.year = CaptionNumber(chart.selection.yearCaption());
+    s.hour = 0;
+    s.minute = 0;
+}
+
+void ClearFields(EventFields& fields) {
+    for (FieldValue& slot : fields) slot = FieldValue(std::string());
+}
+
+// The event's local time on the Julian-date scale, its day starting at midnight
+// rather than noon (+ 0.5), from the UT moment in slot 3.
+double LocalEventTime(const ChartState& s, const EventFields& fields) {
+    return fields[3].number() + static_cast<double>(s.tzOffset) / 24 + 0.5;
+}
+
+double DayFraction(double t) { return t - std::trunc(t); }
+
+float IntradayX(const ChartState& s, double dayFraction) {
+    return static_cast<float>(RoundHalfEven(s.plotLeft + dayFraction * s.plotWidth));
+}
+
+// The name of the lunar event held in fields after the read of table, or nullptr.
+const char* LunarEventName(std::string_view table, const EventFields& fields, long count) {
+    if (count <= 0) return nullptr;
+    if (table == "fullnew") {
+        if (fields[1].is("N")) return "New Moon";
+        if (fields[1].is("F")) return "Full Moon";
+    } else if (table == "distance") {
+        bool valid = false;
+        const double km = fields[2].number(&valid);
+        if (!valid) return nullptr;  // no distance to judge: the row breaks the file's contract
+        if (km > kApogeePerigeeKm) return "Moon Apogee";
+        if (km < kApogeePerigeeKm) return "Moon Perigee";
+    } else if (table == "declination") {
+        if (fields[1].is("N")) return "Max. Declination";
+        if (fields[1].is("S")) return "Min. Declination";
+    } else if (table == "latitude") {
+        if (fields[1].is("N")) return "Max. Latitude";
+        if (fields[1].is("S")) return "Min. Latitude";
+    }
+    return nullptr;
+}
+
+// Keeps the first failure among the reads of one list.
+void NoteFailure(std::string& reason, const EventQueryResult& result) {
+    if (reason.empty() && result.failed()) reason = result.error();
+}
+
+void AppendFileNote(std::string& list, const EventDatabase* db, const std::string& reason) {
+    if (db == nullptr || reason.empty()) return;
+    list += EventFileNote(*db, reason);
+    list += kLineBreak;
+}
+
+void FilledCircle(DrawingSurface& surface, float x) {
+    surface.FillStyle(kSolidFill);
+    surface.Circle(x, kCircleY, kCircleRadius);
+    surface.FillStyle(kTransparentFill);
+}
+
+}  // namespace
+
+const char* PhaseBandName(double phaseAngle) {
+    const double p = phaseAngle;
+    if (105 < p && p < 140) return "Yellow";
+    if (45 < p && p < 225) return "Red";
+    if (285 < p && p < 320) return "Black";
+    return "Green";
+}
+
+std::string EventClockText(double dayFraction) {
+    constexpr long kSecondsPerDay = 86400;
+    long seconds = RoundHalfEven(dayFraction * kSecondsPerDay) % kSecondsPerDay;
+    if (seconds < 0) seconds += kSecondsPerDay;
+    const long hours = seconds / 3600;
+    const long minutes = seconds % 3600 / 60;
+    std::string text = std::to_string(hours);
+    text += ':';
+    if (minutes < 10) text += '0';
+    text += std::to_string(minutes);
+    return text;
+}
+
+std::string DrawIntradayEventMarkers(ChartContext& chart, EventFields& fields) {
+    ChartState& s = chart.state;
+    DrawingSurface& surface = chart.surface;
+    EventDatabase* moonDb = s.moonDb.get();
+
+    TakeSelectedDay(chart);
+    JulianDate(s);
+    const double from = s.julianDate;
+    const double to = s.julianDate + 1;
+    surface.DrawWidth(2);
+
+    auto marker = [&](float top) {
+        s.eventTime = LocalEventTime(s, fields);
+        const float x = IntradayX(s, DayFraction(s.eventTime));
+        surface.Line(x, top, x, kMarkerBottom);
+    };
+
+    // No Count test for fullnew: the slots start empty, and empty is never a letter.
+    ReadEventRow(s, moonDb, "fullnew", from, to, fields);
+    if (fields[1].is("N")) {
+        surface.ForeColor(kGreen);
+        marker(kPhaseMarkerTop);
+    } else if (fields[1].is("F")) {
+        surface.ForeColor(kRed);
+        marker(kPhaseMarkerTop);
+    }
+
+    // The other three mark any row, whatever its letter or distance.
+    const struct {
+        std::string_view table;
+        std::uint32_t colour;
+        float top;
+    } kMarkers[] = {{"distance", kCyan, kDistanceMarkerTop},
+                    {"declination", kMagenta, kAngleMarkerTop},
+                    {"latitude", kBlue, kAngleMarkerTop}};
+    for (const auto& m : kMarkers) {
+        const EventQueryResult result = ReadEventRow(s, moonDb, m.table, from, to, fields);
+        surface.ForeColor(m.colour);
+        if (result.Rows().Count() > 0) marker(m.top);
+    }
+
+    surface.ForeColor(kBlack);
+    return chart.selection.dayCaption() + " " + chart.selection.monthText();
+}
+
+void ShowDayEvents(ChartContext& chart, EventFields& fields) {
+    ChartState& s = chart.state;
+    DrawingSurface& surface = chart.surface;
+    const ChartSelection& selection = chart.selection;
+
+    surface.ForeColor(kBlack);
+    surface.DrawWidth(1);
+    chart.texts.setDateCaption(selection.dayCaption() + " " + selection.monthCaption() + " " +
+                               selection.yearCaption());
+
+    // Phase period: the band at the day's first sample and at its last full-hour
+    // sample, 22:00 on the monthly chart (16 samples a day: 15 x 1.5 = 22.5 rounds
+    // to 22) and 23:00 on the intraday chart (20 an hour: 19 x 1.2 = 22.8).
+    s.phaseText = kLineBreak;
+    const double samplesPerColumn = s.columnWidth / 15.0;
+    std::int32_t endHour = 0;
+    if (samplesPerColumn > 0) {
+        const long lastSample = RoundHalfEven(samplesPerColumn - 1);
+        endHour = static_cast<std::int32_t>(RoundHalfEven(lastSample * (24 / samplesPerColumn)));
+    }
+    TakeSelectedDay(chart);
+    ComputeMoonPosition(s);
+    s.phaseColorStart = PhaseBandName(s.phaseAngle);
+    s.hour = endHour;
+    ComputeMoonPosition(s);
+    s.phaseColorEnd = PhaseBandName(s.phaseAngle);
+    s.phaseText = std::string(kLineBreak) + "Lunar Phase: " + s.phaseColorStart + " Period";
+    if (s.phaseColorStart != s.phaseColorEnd) s.phaseText += " changing to " + s.phaseColorEnd;
+    s.phaseText += kLineBreak;
+
+    // Lunar events, in table order. The slots are not cleared between the reads: a
+    // read without a row keeps the previous table's row, and its Count of 0 keeps
+    // that row from giving a second line.
+    EventDatabase* moonDb = s.moonDb.get();
+    std::string moonFailure;
+    s.lunarEventsText.clear();
+    TakeSelectedDay(chart);
+    ClearFields(fields);
+    JulianDate(s);
+    for (std::string_view table : kLunarTables) {
+        const EventQueryResult result =
+            ReadEventRow(s, moonDb, table, s.julianDate, s.julianDate + 1, fields);
+        NoteFailure(moonFailure, result);
+        const char* name = LunarEventName(table, fields, result.Rows().Count());
+        if (name == nullptr) continue;
+        s.eventTime = LocalEventTime(s, fields);
+        s.eventTime = DayFraction(s.eventTime);
+        s.eventClock = s.eventTime;
+        s.lunarEventsText += name;
+        s.lunarEventsText += " (" + fields[2].text() + ") at " + EventClockText(s.eventClock) + kLineBreak;
+    }
+    AppendFileNote(s.lunarEventsText, moonDb, moonFailure);
+    chart.texts.setLunarEvents(s.phaseText + s.lunarEventsText);
+
+    // Planetary extremes, distance rows before declination rows, each table in the
+    // order the file returns them.
+    EventDatabase* planetsDb = s.planetsDb.get();
+    std::string planetsFailure;
+    s.planetEventsText = kLineBreak;
+    TakeSelectedDay(chart);
+    ClearFields(fields);
+    JulianDate(s);
+    const struct {
+        std::string_view table;
+        const char* prefix;
+    } kPlanetTables[] = {{"distance", "Distance Extreme "}, {"declination", "Declination Extreme "}};
+    for (const auto& p : kPlanetTables) {
+        const EventQueryResult result =
+            ForEachEventRow(s, planetsDb, p.table, s.julianDate, s.julianDate + 1, fields, [&] {
+                s.eventTime = LocalEventTime(s, fields);
+                const double dayFraction = DayFraction(s.eventTime);
+                s.eventClock = dayFraction;
+                s.planetEventsText += p.prefix + fields[1].text() + " (" + fields[2].text() + ") at " +
+                                      EventClockText(s.eventClock) + kLineBreak;
+                if (s.chartMode == "H") FilledCircle(surface, IntradayX(s, dayFraction));
+            });
+        NoteFailure(planetsFailure, result);
+    }
+    AppendFileNote(s.planetEventsText, planetsDb, planetsFailure);
+    chart.texts.setPlanetEvents(s.planetEventsText);
+}
+
+void DrawMonthlyExtremeCircles(ChartContext& chart, EventFields& fields) {
+    ChartState& s = chart.state;
+    s.day = 1;
+    s.month = static_cast<std::int16_t>(chart.selection.monthIndex() + 1);
+    s.year = CaptionNumber(chart.selection.yearCaption());
+    s.hour = 0;
+    s.minute = 0;
+    ClearFields(fields);
+    JulianDate(s);  // local midnight at the start of the 1st, in UT
+    const int days = chart.selection.monthLength();
+    if (days <= 0) return;
+
+    // julianDate is already a local midnight on the UT scale, so slot 3 minus it is
+    // the event's local time counted from the month's start: adding tzOffset once
+    // more would shift every circle by the offset.
+    auto circle = [&] {
+        const double eventUt = fields[3].number();
+        s.eventTime = eventUt + static_cast<double>(s.tzOffset) / 24;
+        const double x = s.plotLeft + (eventUt - s.julianDate) * s.plotWidth / days;
+        FilledCircle(chart.surface, static_cast<float>(RoundHalfEven(x)));
+    };
+    EventDatabase* planetsDb = s.planetsDb.get();
+    ForEachEventRow(s, planetsDb, "distance", s.julianDate, s.julianDate + days, fields, circle);
+    ForEachEventRow(s, planetsDb, "declination", s.julianDate, s.julianDate + days, fields, circle);
+}
