@@ -1,9 +1,274 @@
+// selwick-cli: the chart verbs render, day and samples. Each draws the chart as the
+// window does (same redraw, same surface) over a fixed selection, headless.
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QSaveFile>
+#include <QString>
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
 
+#include "chart/ChartMath.h"
+#include "chart/ChartRedraw.h"
+#include "chart/ChartSamples.h"
+#include "chart/DrawingSurface.h"
+#include "chart/FixedSelection.h"
 #include "cli/CliArgs.h"
 #include "cli/Commands.h"
+#include "events/EventDatabase.h"
 
-// The chart verbs arrive with the chart library.
-int RunRender(const std::vector<std::string>&) { throw CliError("not available in this build"); }
-int RunDay(const std::vector<std::string>&) { throw CliError("not available in this build"); }
-int RunSamples(const std::vector<std::string>&) { throw CliError("not available in this build"); }
+namespace {
+
+struct ChartRequest {
+    CivilDate date;
+    bool intraday = false;
+    float tzOffset = 0;
+    bool declination = true;
+    bool latitude = true;
+    std::optional<std::string> dataFolder;
+};
+
+ChartRequest ParseChartRequest(const CliOptions& options) {
+    ChartRequest r;
+    r.date = ParseDate(options.required("date"));
+    r.intraday = options.has("intraday");
+    r.tzOffset = ParseTimeZone(options.value("tz").value_or("0"));
+    r.declination = !options.has("no-declination");
+    r.latitude = !options.has("no-latitude");
+    r.dataFolder = options.value("data");
+    if (r.dataFolder && r.dataFolder->empty()) throw CliError("option --data needs a folder");
+    return r;
+}
+
+// Fonts need a QGuiApplication; without a display the offscreen platform serves.
+void EnsureGuiApplication() {
+    if (QCoreApplication::instance()) return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform asks for a runtime folder it never uses; keep its
+    // complaint about a missing XDG_RUNTIME_DIR off standard error.
+    static const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR"))) return;
+            if (previous) previous(type, context, message);
+        });
+    static int argc = 1;
+    static char name[] = "selwick-cli";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+}
+
+// The folder of the executable (through /proc/self/exe on Linux).
+std::string ProgramFolder() { return QCoreApplication::applicationDirPath().toStdString(); }
+
+// One chart with its own state, surface, selection and texts, and the two event
+// files open.
+class HeadlessChart {
+public:
+    HeadlessChart(const ChartRequest& r, const std::string& verb) : verb_(verb) {
+        selection_.day = r.date.day;
+        selection_.month = r.date.month;
+        selection_.year = r.date.year;
+        selection_.declination = r.declination;
+        selection_.latitude = r.latitude;
+        state_.tzOffset = r.tzOffset;
+        state_.chartMode = r.intraday ? "H" : "D";
+        state_.columns = static_cast<std::int16_t>(r.intraday ? 24 : selection_.monthLength());
+        OpenEventDatabases(state_, r.dataFolder.value_or(ProgramFolder()));
+        checkEventFiles();
+    }
+    ~HeadlessChart() { CloseEventDatabases(state_); }
+    HeadlessChart(const HeadlessChart&) = delete;
+    HeadlessChart& operator=(const HeadlessChart&) = delete;
+
+    void redraw() { RedrawChart(context_); }
+
+    // True when either event file could not serve its queries; each problem has
+    // been named on standard error.
+    bool eventFilesFailed() const { return failed_; }
+
+    ChartState& state() { return state_; }
+    const FixedSelection& selection() const { return selection_; }
+    const DrawingSurface& surface() const { return surface_; }
+    const TextCapture& texts() const { return texts_; }
+
+private:
+    // Opens are checked, then every table of the files' contract is asked for an
+    // empty window, so that a missing table or column is named before the redraw
+    // quietly leaves its events out.
+    void checkEventFiles() {
+        const struct {
+            EventDatabase* db;
+            std::vector<const char*> tables;
+        } files[] = {{state_.moonDb.get(), {"fullnew", "distance", "declination", "latitude"}},
+                     {state_.planetsDb.get(), {"distance", "declination"}}};
+        for (const auto& f : files) {
+            std::string problem;
+            if (!f.db->isOpen()) {
+                problem = EventFileNote(*f.db);
+            } else {
+                for (const char* table : f.tables) {
+                    ChartState probe;
+                    BuildEventQuery(probe, table, 1, 0);
+                    const EventQueryResult result = f.db->Query(probe.queryText);
+                    if (result.failed()) {
+                        problem = EventFileNote(*f.db, result.error());
+                        break;
+                    }
+                }
+            }
+            if (!problem.empty()) {
+                std::cerr << "selwick-cli " << verb_ << ": " << problem << "\n";
+                failed_ = true;
+            }
+        }
+    }
+
+    std::string verb_;
+    ChartState state_;
+    DrawingSurface surface_;
+    FixedSelection selection_;
+    TextCapture texts_;
+    ChartContext context_{state_, surface_, selection_, texts_};
+    bool failed_ = false;
+};
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// "BMP" or "PNG" by the file's extension; anything else is a usage error.
+const char* ImageFormatFor(const std::string& path) {
+    const std::string lower = Lower(path);
+    auto endsWith = [&](const std::string& ext) {
+        return lower.size() > ext.size() && lower.compare(lower.size() - ext.size(), ext.size(), ext) == 0;
+    };
+    if (endsWith(".bmp")) return "BMP";
+    if (endsWith(".png")) return "PNG";
+    throw CliError("cannot tell the image format of '" + path +
+                   "': the file name must end in .bmp (Windows bitmap) or .png");
+}
+
+// Writes the image in one go: the file appears complete or not at all.
+void SaveImage(const QImage& image, const std::string& path, const char* format) {
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw std::runtime_error("cannot write " + path + ": " + file.errorString().toStdString());
+    }
+    if (!image.save(&file, format)) {
+        file.cancelWriting();
+        throw std::runtime_error("cannot write " + path + ": " + file.errorString().toStdString());
+    }
+    if (!file.commit()) {
+        throw std::runtime_error("cannot write " + path + ": " + file.errorString().toStdString());
+    }
+}
+
+std::string JsonString(const std::string& text) {
+    std::string out = "\"";
+    for (const unsigned char c : text) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\r': out += "\\r"; break;
+        case '\n': out += "\\n"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                char buffer[8];
+                std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+                out += buffer;
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    return out + "\"";
+}
+
+// The local date and time of the state's moment, with hours and minutes past
+// their ranges carried into the date: "2010-04-01 01:30".
+std::string LocalDateTime(const ChartState& s) {
+    const long totalMinutes =
+        chart::DaySerial(s.year, s.month, s.day) * 1440L + s.hour * 60L + s.minute;
+    const long serial = totalMinutes / 1440;
+    const long minuteOfDay = totalMinutes % 1440;
+    // Civil date from the day count (1970-01-01 is day 25569).
+    const long z = serial - 25569 + 719468;
+    const long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long doe = z - era * 146097;
+    const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long mp = (5 * doy + 2) / 153;
+    const long day = doy - (153 * mp + 2) / 5 + 1;
+    const long month = mp < 10 ? mp + 3 : mp - 9;
+    const long year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "%04ld-%02ld-%02ld %02ld:%02ld", year, month, day,
+                  minuteOfDay / 60, minuteOfDay % 60);
+    return buffer;
+}
+
+}  // namespace
+
+int RunRender(const std::vector<std::string>& args) {
+    const CliOptions options(args, {"date", "tz", "data", "out"},
+                             {"intraday", "no-declination", "no-latitude"});
+    const ChartRequest request = ParseChartRequest(options);
+    const std::string out = options.required("out");
+    const char* format = ImageFormatFor(out);
+
+    EnsureGuiApplication();
+    HeadlessChart chart(request, "render");
+    chart.redraw();
+    SaveImage(chart.surface().Image(), out, format);
+    return 0;
+}
+
+int RunDay(const std::vector<std::string>& args) {
+    const CliOptions options(args, {"date", "tz", "data"}, {"intraday"});
+    const ChartRequest request = ParseChartRequest(options);
+
+    EnsureGuiApplication();
+    HeadlessChart chart(request, "day");
+    // Without its events the lists would read as a day without events.
+    if (chart.eventFilesFailed()) return 1;
+    chart.redraw();
+    const TextCapture& t = chart.texts();
+    std::cout << "{\"caption\":" << JsonString(t.dateCaption)
+              << ",\"lunar\":" << JsonString(t.lunarEvents)
+              << ",\"planetary\":" << JsonString(t.planetEvents) << "}\n";
+    return 0;
+}
+
+int RunSamples(const std::vector<std::string>& args) {
+    const CliOptions options(args, {"date", "tz", "data"}, {"intraday"});
+    const ChartRequest request = ParseChartRequest(options);
+
+    EnsureGuiApplication();
+    HeadlessChart chart(request, "samples");
+    chart.redraw();  // the geometry the samples are laid out on
+
+    std::ostringstream csv;
+    csv << "localDateTime,moonDeclination,moonLatitude,moonDistance,phaseAngle,"
+           "declinationValue,latitudeValue,distanceValue,phaseValue,phaseBand\n";
+    ChartState& s = chart.state();
+    SampleChart(s, chart.selection(), [&](const ChartSample& sample) {
+        csv << LocalDateTime(s) << ',' << RoundTrip(s.moonDeclination) << ','
+            << RoundTrip(s.moonLatitude) << ',' << RoundTrip(s.moonDistance) << ','
+            << RoundTrip(s.phaseAngle) << ',' << RoundTrip(sample.declinationValue) << ','
+            << RoundTrip(sample.latitudeValue) << ',' << RoundTrip(sample.distanceValue) << ','
+            << RoundTrip(sample.phaseValue) << ','
+            << chart::PhaseBandColorName(chart::PhaseBandColor(s.phaseAngle)) << '\n';
+    });
+    std::cout << csv.str();
+    return 0;
+}
