@@ -147,7 +147,8 @@ std::string Lower(std::string text) {
 
 // "BMP" or "PNG" by the file's extension; anything else is a usage error.
 const char* ImageFormatFor(const std::string& path) {
-    const std::string lower = Lower(path);
+    // The file's own name, which must have something before its extension.
+    const std::string lower = Lower(path.substr(path.find_last_of('/') + 1));
     auto endsWith = [&](const std::string& ext) {
         return lower.size() > ext.size() && lower.compare(lower.size() - ext.size(), ext.size(), ext) == 0;
     };
