@@ -1,0 +1,527 @@
+#include "ui/Form1.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QImageWriter>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTextEdit>
+
+#include <cmath>
+#include <exception>
+#include <utility>
+
+#include "astro/DayNumbers.h"
+#include "chart/ChartControls.h"
+#include "chart/ChartRedraw.h"
+#include "events/EventDatabase.h"
+#include "ui/ChartPicture.h"
+#include "ui/Twips.h"
+#include "ui/frmAbout.h"
+
+namespace {
+
+constexpr int kFirstYear = 1900;
+constexpr int kLastYear = 2100;
+
+// The time-zone list, item i standing for i - 12 hours east of UT except where the
+// handler adjusts it (item 18 is +5:30). The texts are shown as they stand.
+const char* const kTimeZoneItems[26] = {
+    "-12",      "-11",      "-10",      "-9 ",      "-8 (PST)", "-7 (MST)", "-6 (CST)",
+    "-5 (EST)", "-4 ",      "-3 ",      "-2 ",      "-1",       "0 (GMT, UT)\t\t\t",
+    "+1 (CET)", "+2 (EET)", "+3",       "+4",       "+5 ",      "+ 5:30 (IST)",
+    "+6",       "+7",       "+8 (CCT)", "+9 (JST)", "+10",      "+11",      "+12"};
+
+const char* const kMonthNames[12] = {"January", "February", "March",     "April",
+                                     "May",     "June",     "July",      "August",
+                                     "September", "October", "November", "December"};
+
+const QString kBitmapFilter = QStringLiteral("Bitmap File (*.bmp)");
+
+// Colours of the window (0x00BBGGRR).
+constexpr std::uint32_t kCaptionGrey = 0xE0E0E0;
+constexpr std::uint32_t kValueYellow = 0xC0FFFF;
+constexpr std::uint32_t kListWhite = 0xFFFFFF;
+
+QLabel* MakeLabel(QWidget* parent, const QRect& geometry, const QString& text, bool border,
+                  const QColor* background = nullptr) {
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(geometry);
+    label->setAlignment(Qt::AlignCenter);
+    if (border) {
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Sunken);
+        label->setLineWidth(1);
+    }
+    if (background) SetBackground(label, *background);
+    return label;
+}
+
+QScrollBar* MakeScrollBar(QWidget* parent, const QRect& geometry, int minimum, int maximum,
+                          int value) {
+    auto* bar = new QScrollBar(Qt::Horizontal, parent);
+    bar->setGeometry(geometry);
+    bar->setRange(minimum, maximum);
+    bar->setValue(value);
+    bar->setSingleStep(1);
+    bar->setPageStep(5);
+    // A dragged thumb changes the value when it is released, not while it moves.
+    bar->setTracking(false);
+    return bar;
+}
+
+QTextEdit* MakeEventList(QWidget* parent, const QRect& geometry) {
+    auto* text = new QTextEdit(parent);
+    text->setGeometry(geometry);
+    text->setAcceptRichText(false);
+    text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QTextOption option = text->document()->defaultTextOption();
+    option.setAlignment(Qt::AlignHCenter);
+    text->document()->setDefaultTextOption(option);
+    SetBackground(text->viewport(), VbColour(kCaptionGrey));
+    SetBackground(text, VbColour(kCaptionGrey));
+    return text;
+}
+
+// A legend line: a horizontal bar of the given pixel width centred on y (twips).
+void MakeLegendLine(QWidget* parent, int x1Twips, int x2Twips, int yTwips, int widthPixels,
+                    std::uint32_t colour) {
+    auto* line = new QWidget(parent);
+    const int y = TwipsToPixels(yTwips) - widthPixels / 2;
+    line->setGeometry(TwipsToPixels(x1Twips), y, TwipsToPixels(x2Twips) - TwipsToPixels(x1Twips),
+                      widthPixels);
+    SetBackground(line, VbColour(colour));
+}
+
+QString ToQString(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+// The lists come with "\r\n" line breaks; the text box breaks lines at "\n".
+QString ListText(const std::string& text) {
+    QString list = ToQString(text);
+    list.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return list;
+}
+
+QDate ClampToChartRange(const QDate& date) {
+    const QDate first(kFirstYear, 1, 1);
+    const QDate last(kLastYear, 12, 31);
+    if (!date.isValid()) return first;
+    if (date < first) return first;
+    if (date > last) return last;
+    return date;
+}
+
+// Writes image as a Windows bitmap under name exactly as given. The old file, if
+// any, is replaced only when the new one is complete.
+bool WriteBitmap(const QImage& image, const QString& name, QString* error) {
+    QSaveFile file(name);
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    QImageWriter writer(&file, "BMP");
+    if (!writer.write(image)) {
+        *error = writer.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// The selection as the chart reads it: straight from the controls.
+class Form1::ControlSelection final : public ChartSelection {
+public:
+    explicit ControlSelection(const Form1& form) : form_(form) {}
+    std::string dayCaption() const override { return form_.Label15->text().toStdString(); }
+    int monthIndex() const override { return form_.List2->currentRow(); }
+    std::string monthText() const override {
+        const QListWidgetItem* item = form_.List2->currentItem();
+        return item ? item->text().toStdString() : std::string();
+    }
+    std::string monthCaption() const override { return form_.Label14->text().toStdString(); }
+    std::string yearCaption() const override { return form_.Label13->text().toStdString(); }
+    int monthLength() const override { return form_.HScroll1->maximum(); }
+    bool showDeclination() const override { return form_.Check1[0]->isChecked(); }
+    bool showLatitude() const override { return form_.Check1[1]->isChecked(); }
+
+private:
+    const Form1& form_;
+};
+
+// Where a redraw puts the date caption and the two event lists.
+class Form1::ControlTexts final : public DayEventTexts {
+public:
+    explicit ControlTexts(Form1& form) : form_(form) {}
+    void setDateCaption(const std::string& text) override { form_.Label5->setText(ToQString(text)); }
+    void setLunarEvents(const std::string& text) override { form_.Text1->setPlainText(ListText(text)); }
+    void setPlanetEvents(const std::string& text) override { form_.Text2->setPlainText(ListText(text)); }
+
+private:
+    Form1& form_;
+};
+
+Form1::Form1(UiServices services, QWidget* parent)
+    : QMainWindow(parent), services_(std::move(services)), settings_(services_.settings) {
+    if (!services_.redraw) services_.redraw = [](ChartContext& chart) { RedrawChart(chart); };
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Selwick 1.0"));
+    setWindowIcon(QIcon(QStringLiteral(":/selwick/selwick.png")));
+    setFont(ControlFont());
+
+    createControls();
+    createLegend();
+    createMenu();
+    selection_ = std::make_unique<ControlSelection>(*this);
+    texts_ = std::make_unique<ControlTexts>(*this);
+    connectHandlers();
+
+    // Client area 11880 x 8295 twips with its corner at 60, 630 twips on the screen;
+    // the menu bar lies above it.
+    const QRect client = TwipsRect(60, 630, 11880, 8295);
+    const int menuHeight = menuBar()->sizeHint().height();
+    resize(client.width(), client.height() + menuHeight);
+    move(client.left(), client.top() - menuHeight);
+}
+
+Form1::~Form1() { unload(); }
+
+void Form1::createControls() {
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setMinimumSize(TwipsRect(0, 0, 11880, 8295).size());
+    setCentralWidget(client);
+
+    const QColor grey = VbColour(kCaptionGrey);
+    const QColor yellow = VbColour(kValueYellow);
+
+    // The month list lies beneath the chart and is never shown.
+    List2 = new QListWidget(client);
+    List2->setGeometry(TwipsRect(6120, 960, 1575, 1035));
+    for (const char* name : kMonthNames) List2->addItem(QString::fromLatin1(name));
+    List2->setVisible(false);
+    List2->setEnabled(false);
+
+    Picture9 = new ChartPicture(surface_, client);
+    Picture9->setObjectName(QStringLiteral("Picture9"));
+    Picture9->move(TwipsToPixels(2400), TwipsToPixels(360));
+
+    Frame1 = new QGroupBox(QStringLiteral("Settings"), client);
+    Frame1->setGeometry(TwipsRect(120, 240, 2055, 6015));
+    Frame4 = new QGroupBox(QStringLiteral("Legend"), client);
+    Frame4->setGeometry(TwipsRect(120, 6360, 2055, 1815));
+
+    Label3 = MakeLabel(client, TwipsRect(2400, 6480, 3375, 255), QStringLiteral("Lunar Cycles"), true);
+    Label5 = MakeLabel(client, TwipsRect(5760, 6480, 2655, 255), QString(), true, &yellow);
+    Label4 = MakeLabel(client, TwipsRect(8400, 6480, 3375, 255), QStringLiteral("Planetary Extremes"),
+                       true);
+    Text1 = MakeEventList(client, TwipsRect(2400, 6720, 4695, 1455));
+    Text2 = MakeEventList(client, TwipsRect(7080, 6720, 4695, 1455));
+
+    Label1[0] = MakeLabel(Frame1, TwipsRect(360, 600, 735, 255), QStringLiteral("Day"), true, &grey);
+    Label15 = MakeLabel(Frame1, TwipsRect(1080, 600, 615, 255), QStringLiteral("1"), true, &yellow);
+    HScroll1 = MakeScrollBar(Frame1, TwipsRect(360, 840, 1335, 375), 1, 31, 15);
+    Label14 = MakeLabel(Frame1, TwipsRect(360, 1440, 1335, 255), QStringLiteral("February"), true,
+                        &yellow);
+    HScroll6 = MakeScrollBar(Frame1, TwipsRect(360, 1680, 1335, 375), 1, 12, 1);
+    Label1[1] = MakeLabel(Frame1, TwipsRect(360, 2280, 615, 255), QStringLiteral("Year"), true, &grey);
+    Label13 = MakeLabel(Frame1, TwipsRect(960, 2280, 735, 255), QStringLiteral("2000"), true, &yellow);
+    HScroll4 = MakeScrollBar(Frame1, TwipsRect(360, 2520, 1335, 375), 0, kLastYear - kFirstYear, 60);
+
+    Check2 = new QCheckBox(QStringLiteral("Intraday Chart"), Frame1);
+    Check2->setGeometry(TwipsRect(360, 3120, 1455, 255));
+
+    Label10 = MakeLabel(Frame1, TwipsRect(360, 3840, 1335, 255), QStringLiteral("Timezone:"), true,
+                        &grey);
+    List1 = new QListWidget(Frame1);
+    List1->setGeometry(TwipsRect(360, 4080, 1335, 840));
+    for (const char* item : kTimeZoneItems) List1->addItem(QString::fromLatin1(item));
+    List1->setCurrentRow(-1);
+    List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    SetBackground(List1->viewport(), VbColour(kListWhite));
+
+    Check1[0] = new QCheckBox(QStringLiteral("Show Declination"), Frame1);
+    Check1[0]->setGeometry(TwipsRect(240, 5160, 1695, 255));
+    Check1[0]->setChecked(true);
+    Check1[1] = new QCheckBox(QStringLiteral("Show Latitude"), Frame1);
+    Check1[1]->setGeometry(TwipsRect(240, 5520, 1695, 255));
+    Check1[1]->setChecked(true);
+
+    HScroll1->setObjectName(QStringLiteral("HScroll1"));
+    HScroll6->setObjectName(QStringLiteral("HScroll6"));
+    HScroll4->setObjectName(QStringLiteral("HScroll4"));
+    List1->setObjectName(QStringLiteral("List1"));
+    List2->setObjectName(QStringLiteral("List2"));
+}
+
+void Form1::createLegend() {
+    // Lines and labels in twips from the frame's corner; the colours are the curves'.
+    MakeLegendLine(Frame4, 120, 360, 480, 4, 0x00FF00);
+    MakeLegendLine(Frame4, 360, 600, 480, 4, 0x0000FF);
+    MakeLegendLine(Frame4, 120, 600, 840, 4, 0xFFFF00);
+    MakeLegendLine(Frame4, 120, 600, 1200, 2, 0xFF00FF);
+    MakeLegendLine(Frame4, 120, 600, 1560, 2, 0xFF0000);
+    auto legendLabel = [this](int top, const char* text) {
+        auto* label = new QLabel(QString::fromLatin1(text), Frame4);
+        label->setGeometry(TwipsRect(840, top, 1095, 255));
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        return label;
+    };
+    Label2[0] = legendLabel(360, "Lunar Phase");
+    Label2[1] = legendLabel(720, "Distance");
+    Label2[3] = legendLabel(1080, "Declination");
+    Label2[2] = legendLabel(1440, "Latitude");
+}
+
+void Form1::createMenu() {
+    QMenuBar* bar = menuBar();
+    mnuChartSaveItem = bar->addAction(QStringLiteral("&Save"));
+    mnuTutorialItem = bar->addMenu(QStringLiteral("&Tutorial"));
+    mnuTut1Item = mnuTutorialItem->addAction(QStringLiteral("Tutorial &1"));
+    mnuTut2Item = mnuTutorialItem->addAction(QStringLiteral("Tutorial &2"));
+    mnuHelp = bar->addMenu(QStringLiteral("&Help"));
+    mnuHelpItem = mnuHelp->addAction(QStringLiteral("&Help..."));
+    mnuHelp->addSeparator();
+    mnuHomeItem = mnuHelp->addAction(QStringLiteral("&Homepage..."));
+    mnuHelp->addSeparator();
+    mnuAboutItem = mnuHelp->addAction(QStringLiteral("&About..."));
+}
+
+void Form1::connectHandlers() {
+    connect(HScroll1, &QScrollBar::valueChanged, this, [this] { onDayScrollChanged(); });
+    connect(HScroll6, &QScrollBar::valueChanged, this, [this] { onMonthScrollChanged(); });
+    connect(HScroll4, &QScrollBar::valueChanged, this, [this] { onYearScrollChanged(); });
+    connect(Check2, &QCheckBox::toggled, this, [this] { onModeToggled(); });
+    connect(Check1[0], &QCheckBox::toggled, this, [this] { onCurveOptionToggled(0); });
+    connect(Check1[1], &QCheckBox::toggled, this, [this] { onCurveOptionToggled(1); });
+    connect(List1, &QListWidget::currentRowChanged, this, [this] { onTimeZoneChanged(); });
+    connect(Picture9, &ChartPicture::pressed, this, &Form1::onChartPressed);
+
+    connect(mnuChartSaveItem, &QAction::triggered, this, &Form1::onSaveChosen);
+    connect(mnuTut1Item, &QAction::triggered, this, &Form1::onTutorial1Chosen);
+    connect(mnuTut2Item, &QAction::triggered, this, &Form1::onTutorial2Chosen);
+    connect(mnuHelpItem, &QAction::triggered, this, &Form1::onHelpChosen);
+    connect(mnuHomeItem, &QAction::triggered, this, &Form1::onHomePageChosen);
+    connect(mnuAboutItem, &QAction::triggered, this, &Form1::onAboutChosen);
+}
+
+void Form1::load() {
+    const QString folder = services_.programFolder;
+    QDir::setCurrent(folder);
+    OpenEventDatabases(state_, QFile::encodeName(folder).toStdString());
+
+    const QDate today = ClampToChartRange(services_.today ? services_.today() : QDate());
+    List2->setCurrentRow(today.month() - 1);
+    // The year bar starts at 1960 while Label13 says 2000: in 1960 the bar's value
+    // does not change, so the year handler is called directly to bring the year and
+    // month controls in step.
+    if (HScroll4->value() == today.year() - kFirstYear)
+        onYearScrollChanged();
+    else
+        HScroll4->setValue(today.year() - kFirstYear);
+    HScroll6->setValue(today.month());
+    HScroll1->setValue(today.day());
+
+    // The list has no selection yet, so selecting an item always runs the handler,
+    // which writes "TZ" back and redraws.
+    int zone = 12;
+    if (!settings_.read(QStringLiteral("TZ"), QString()).isEmpty())
+        zone = TimeZoneIndexFromText(settings_.read(QStringLiteral("TZ"), QStringLiteral("0")));
+    List1->setCurrentRow(zone);
+
+    Check1[1]->setChecked(CheckValueFromText(settings_.read(QStringLiteral("Latit"), QStringLiteral("1"))) == 1);
+    Check1[0]->setChecked(CheckValueFromText(settings_.read(QStringLiteral("Declin"), QStringLiteral("1"))) == 1);
+
+    state_.chartMode = "D";
+    onDayScrollChanged();
+}
+
+void Form1::onDayScrollChanged() {
+    Label15->setText(QString::number(HScroll1->value()));
+    if (state_.chartMode == "D")
+        state_.columns = static_cast<std::int16_t>(HScroll1->maximum());
+    else if (state_.chartMode == "H")
+        state_.columns = 24;
+    redrawChart();
+}
+
+void Form1::onMonthScrollChanged() {
+    List2->setCurrentRow(HScroll6->value() - 1);
+    Label14->setText(List2->currentItem() ? List2->currentItem()->text() : QString());
+    {
+        // Lowering the maximum may pull the value down with it; that is no change of
+        // the user's, and the value becomes 1 right below.
+        const QSignalBlocker quiet(HScroll1);
+        HScroll1->setMaximum(MonthLength(Label13->text().toInt(), HScroll6->value()));
+    }
+    HScroll1->setValue(1);
+    onDayScrollChanged();
+}
+
+void Form1::onYearScrollChanged() {
+    Label13->setText(QString::number(HScroll4->value() + kFirstYear));
+    HScroll6->setValue(1);
+    onMonthScrollChanged();
+}
+
+void Form1::onModeToggled() {
+    if (!Check2->isChecked()) {
+        state_.chartMode = "D";
+        state_.columns = static_cast<std::int16_t>(HScroll1->maximum());
+    } else {
+        state_.chartMode = "H";
+        state_.columns = 24;
+    }
+    redrawChart();
+}
+
+void Form1::onCurveOptionToggled(int index) {
+    const QString value = Check1[index]->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    settings_.write(index == 1 ? QStringLiteral("Latit") : QStringLiteral("Declin"), value);
+    onDayScrollChanged();
+}
+
+void Form1::onTimeZoneChanged() {
+    const int index = List1->currentRow();
+    if (index < 0) return;
+    float offset = static_cast<float>(index - 12);
+    settings_.write(QStringLiteral("TZ"), QString::number(index));
+    // Item 18 is India's +5:30; the items after it are one hour less than index - 12.
+    if (offset == 6)
+        offset = 5.5F;
+    else if (offset > 6)
+        offset -= 1;
+    state_.tzOffset = offset;
+    redrawChart();
+}
+
+void Form1::onChartPressed(Qt::MouseButton, Qt::KeyboardModifiers, float xTwips, float) {
+    if (state_.chartMode == "H") {
+        Check2->setChecked(false);
+        return;
+    }
+    if (state_.chartMode != "D") return;
+
+    const float dx = xTwips - static_cast<float>(state_.plotLeft);
+    const int days = HScroll1->maximum();
+    const int plotWidth = state_.columnWidth * days;
+    if (dx < 0) {
+        if (HScroll6->value() > 1) {
+            HScroll6->setValue(HScroll6->value() - 1);
+        } else if (HScroll4->value() > 0) {
+            HScroll4->setValue(HScroll4->value() - 1);
+            HScroll6->setValue(12);
+        }
+    } else if (dx > static_cast<float>(plotWidth)) {
+        if (HScroll6->value() < 12) {
+            HScroll6->setValue(HScroll6->value() + 1);
+        } else if (HScroll4->value() < kLastYear - kFirstYear) {
+            HScroll4->setValue(HScroll4->value() + 1);
+            HScroll6->setValue(1);
+        }
+    } else if (state_.columnWidth > 0) {
+        int day = static_cast<int>(std::floor(dx / static_cast<float>(state_.columnWidth))) + 1;
+        if (day > days) day = days;  // only the frame's right edge itself
+        HScroll1->setValue(day);
+        Check2->setChecked(true);
+    }
+}
+
+void Form1::redrawChart() {
+    ChartContext chart{state_, surface_, *selection_, *texts_};
+    // No exception may cross the event loop; a failed redraw leaves what it drew.
+    try {
+        services_.redraw(chart);
+    } catch (const std::exception& e) {
+        qWarning("Selwick: the chart could not be drawn: %s", e.what());
+    }
+    Picture9->update();
+}
+
+QUrl Form1::helpPage() const {
+    return QUrl::fromLocalFile(QDir(services_.programFolder).filePath(QStringLiteral("help.htm")));
+}
+
+QUrl Form1::tutorialPage(int number) const {
+    return QUrl::fromLocalFile(
+        QDir(services_.programFolder).filePath(QStringLiteral("tutorial/SW%1.htm").arg(number)));
+}
+
+QUrl Form1::homePage() const {
+    if (services_.homePage.isEmpty()) return helpPage();
+    return QUrl(services_.homePage);
+}
+
+void Form1::onSaveChosen() {
+    if (!services_.saveDialog) return;
+    const QString initialFolder = QDir(services_.programFolder).filePath(QStringLiteral("Charts")) + '/';
+    const std::optional<QString> name =
+        services_.saveDialog->askSaveFileName(this, initialFolder, kBitmapFilter, true);
+    if (!name || name->isEmpty()) return;
+    QString error;
+    if (!WriteBitmap(surface_.Image(), *name, &error)) {
+        if (services_.messages)
+            services_.messages->warning(this, QStringLiteral("Save"),
+                                        QStringLiteral("The chart could not be saved as %1:\n%2")
+                                            .arg(QDir::toNativeSeparators(*name), error));
+        return;
+    }
+    if (services_.shell) services_.shell->open(this, QUrl::fromLocalFile(*name));
+}
+
+void Form1::onTutorial1Chosen() {
+    if (services_.shell) services_.shell->open(this, tutorialPage(1));
+}
+
+void Form1::onTutorial2Chosen() {
+    if (services_.shell) services_.shell->open(this, tutorialPage(2));
+}
+
+void Form1::onHelpChosen() {
+    if (services_.shell) services_.shell->open(this, helpPage());
+}
+
+void Form1::onHomePageChosen() {
+    if (services_.shell) services_.shell->open(this, homePage());
+}
+
+void Form1::onAboutChosen() {
+    if (!aboutBox_) {
+        AboutLink home{services_.homePage.isEmpty() ? QStringLiteral("Selwick help") : services_.homePage,
+                       homePage()};
+        AboutLink second{QStringLiteral("Tutorial: reading the chart"), tutorialPage(1)};
+        aboutBox_ = std::make_unique<frmAbout>(services_.shell, std::move(home), std::move(second));
+        aboutBox_->setWindowIcon(windowIcon());
+    }
+    aboutBox_->show();
+    aboutBox_->raise();
+    aboutBox_->activateWindow();
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    unload();
+    event->accept();
+}
+
+void Form1::unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    if (aboutBox_) aboutBox_->close();
+    CloseEventDatabases(state_);
+    emit unloaded();
+}

@@ -1,0 +1,139 @@
+// Main window: Form1, the program's only working window.
+//
+// The controls are the selection: the chart reads the day from Label15, the month
+// from List2's selected row, the year from Label13, the month's length from
+// HScroll1's maximum and the curve options from Check1 at every redraw. The handlers
+// keep them in step and call one another through the toolkit's rule that setting a
+// value from code runs the control's handler at once, and only when the value
+// changes (scroll bar valueChanged, check box toggled, list currentRowChanged).
+// Redraws are never merged: one user action draws the chart up to three times.
+//
+// Positions are twips converted at 15 to a pixel (client area 792 x 553 pixels).
+// The settings live in section "Opt" of the settings store (keys "TZ", "Latit",
+// "Declin"), written at once.
+#pragma once
+
+#include <QMainWindow>
+
+#include <array>
+#include <memory>
+
+#include "chart/ChartState.h"
+#include "chart/DrawingSurface.h"
+#include "ui/OptionSettings.h"
+#include "ui/UiServices.h"
+
+class ChartPicture;
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QScrollBar;
+class QTextEdit;
+class frmAbout;
+
+class Form1 final : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Form1(UiServices services, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // The start-up sequence: opens the event files of the program's folder (and
+    // makes it the current folder), selects today's date (clamped to 1900..2100),
+    // restores the time zone and the two curve options, and draws the first
+    // monthly chart. Call once, before the window is first shown.
+    void load();
+
+    const ChartState& chartState() const { return state_; }
+    const DrawingSurface& surface() const { return surface_; }
+    // The About box, or null before it was first shown.
+    frmAbout* aboutBox() const { return aboutBox_.get(); }
+
+    // Controls, named as the window's designer placed them.
+    ChartPicture* Picture9 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QGroupBox* Frame4 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label4 = nullptr;
+    QTextEdit* Text1 = nullptr;
+    QTextEdit* Text2 = nullptr;
+    QListWidget* List2 = nullptr;
+    std::array<QLabel*, 2> Label1{};
+    QLabel* Label15 = nullptr;
+    QScrollBar* HScroll1 = nullptr;
+    QLabel* Label14 = nullptr;
+    QScrollBar* HScroll6 = nullptr;
+    QLabel* Label13 = nullptr;
+    QScrollBar* HScroll4 = nullptr;
+    QCheckBox* Check2 = nullptr;
+    QLabel* Label10 = nullptr;
+    QListWidget* List1 = nullptr;
+    std::array<QCheckBox*, 2> Check1{};
+    std::array<QLabel*, 4> Label2{};
+
+    QAction* mnuChartSaveItem = nullptr;
+    QMenu* mnuTutorialItem = nullptr;
+    QAction* mnuTut1Item = nullptr;
+    QAction* mnuTut2Item = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QAction* mnuHelpItem = nullptr;
+    QAction* mnuHomeItem = nullptr;
+    QAction* mnuAboutItem = nullptr;
+
+    // The chart-click handler, with x and y in twips from the chart's corner.
+    void onChartPressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, float xTwips,
+                        float yTwips);
+
+    // The menu commands.
+    void onSaveChosen();
+    void onTutorial1Chosen();
+    void onTutorial2Chosen();
+    void onHelpChosen();
+    void onHomePageChosen();
+    void onAboutChosen();
+
+    // The page addresses beside the program.
+    QUrl helpPage() const;
+    QUrl tutorialPage(int number) const;
+    QUrl homePage() const;
+
+signals:
+    // The window has closed its other windows and the event files: the process
+    // should end now.
+    void unloaded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    class ControlSelection;
+    class ControlTexts;
+
+    void createControls();
+    void createLegend();
+    void createMenu();
+    void connectHandlers();
+
+    // The handlers of the controls.
+    void onDayScrollChanged();
+    void onMonthScrollChanged();
+    void onYearScrollChanged();
+    void onModeToggled();
+    void onCurveOptionToggled(int index);
+    void onTimeZoneChanged();
+
+    void redrawChart();
+    void unload();
+
+    UiServices services_;
+    OptionSettings settings_;
+    ChartState state_;
+    DrawingSurface surface_;
+    std::unique_ptr<ControlSelection> selection_;
+    std::unique_ptr<ControlTexts> texts_;
+    std::unique_ptr<frmAbout> aboutBox_;
+    bool unloaded_ = false;
+};

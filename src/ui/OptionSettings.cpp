@@ -1,0 +1,41 @@
+#include "ui/OptionSettings.h"
+
+#include <utility>
+
+namespace {
+
+QString OptKey(const QString& key) { return QStringLiteral("Opt/") + key; }
+
+constexpr int kDefaultTimeZoneIndex = 12;
+constexpr int kLastTimeZoneIndex = 25;
+
+}  // namespace
+
+OptionSettings::OptionSettings(std::shared_ptr<QSettings> store) : store_(std::move(store)) {}
+
+QString OptionSettings::read(const QString& key, const QString& defaultText) const {
+    if (!store_) return defaultText;
+    const QVariant value = store_->value(OptKey(key));
+    // An ini line such as "TZ=1, 2" comes back as a list; it is no text of ours.
+    if (!value.isValid() || value.typeId() == QMetaType::QStringList) return defaultText;
+    return value.toString();
+}
+
+bool OptionSettings::write(const QString& key, const QString& text) {
+    if (!store_) return false;
+    store_->setValue(OptKey(key), text);
+    store_->sync();
+    return store_->status() == QSettings::NoError;
+}
+
+int TimeZoneIndexFromText(const QString& text) {
+    bool ok = false;
+    const int index = text.trimmed().toInt(&ok);
+    if (!ok || index < 0 || index > kLastTimeZoneIndex) return kDefaultTimeZoneIndex;
+    return index;
+}
+
+int CheckValueFromText(const QString& text) {
+    if (text == QStringLiteral("0")) return 0;
+    return 1;
+}

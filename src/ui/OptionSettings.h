@@ -1,0 +1,35 @@
+// Main window: the three stored options (section "Opt" of the settings store).
+//
+// Keys and texts: "TZ" the time-zone list's index "0".."25"; "Latit" and "Declin"
+// the values "0" or "1" of "Show Latitude" and "Show Declination". Every write is
+// flushed to the store at once. Texts the program never writes are not trusted:
+// the parse functions give the defaults for them.
+#pragma once
+
+#include <QSettings>
+#include <QString>
+
+#include <memory>
+
+class OptionSettings {
+public:
+    explicit OptionSettings(std::shared_ptr<QSettings> store);
+
+    // The stored text of key in section "Opt", or defaultText when there is none
+    // or the stored value is not a single text.
+    QString read(const QString& key, const QString& defaultText) const;
+    // Stores text under key in section "Opt" and flushes the store. Returns false
+    // when the store reports an error (the value may then be lost at exit).
+    bool write(const QString& key, const QString& text);
+
+private:
+    std::shared_ptr<QSettings> store_;
+};
+
+// The time-zone index 0..25 that a stored "TZ" text selects; 12 ("0 (GMT, UT)")
+// for anything that is not a whole number in that range.
+int TimeZoneIndexFromText(const QString& text);
+
+// The check-box value 0 or 1 of a stored "Latit" or "Declin" text; 1 for anything
+// other than "0" and "1".
+int CheckValueFromText(const QString& text);

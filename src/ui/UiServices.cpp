@@ -1,0 +1,65 @@
+#include "ui/UiServices.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include "chart/ChartRedraw.h"
+#include "ui/UiBuildConfig.h"
+
+namespace {
+
+// The platform's save dialog. Like a dialog object that lives as long as the
+// window, it starts with the name chosen at the previous save of this run.
+class SystemSaveFileDialog final : public SaveFileDialog {
+public:
+    std::optional<QString> askSaveFileName(QWidget* owner, const QString& initialFolder,
+                                           const QString& filter, bool confirmOverwrite) override {
+        QFileDialog::Options options;
+        if (!confirmOverwrite) options |= QFileDialog::DontConfirmOverwrite;
+        QString start = initialFolder;
+        if (!lastName_.isEmpty()) start = QDir(initialFolder).filePath(lastName_);
+        const QString chosen =
+            QFileDialog::getSaveFileName(owner, QObject::tr("Save As"), start, filter, nullptr, options);
+        if (chosen.isEmpty()) return std::nullopt;
+        lastName_ = QFileInfo(chosen).fileName();
+        return chosen;
+    }
+
+private:
+    QString lastName_;
+};
+
+class SystemShellOpener final : public ShellOpener {
+public:
+    void open(QWidget*, const QUrl& target) override { QDesktopServices::openUrl(target); }
+};
+
+class SystemUserMessages final : public UserMessages {
+public:
+    void warning(QWidget* owner, const QString& title, const QString& text) override {
+        QMessageBox::warning(owner, title, text);
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<QSettings> UserSettingsStore() {
+    return std::make_shared<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                       QStringLiteral("Selwick"), QStringLiteral("Selwick"));
+}
+
+UiServices SystemUiServices(const QString& programFolder) {
+    UiServices services;
+    services.programFolder = programFolder;
+    services.today = [] { return QDate::currentDate(); };
+    services.settings = UserSettingsStore();
+    services.saveDialog = std::make_shared<SystemSaveFileDialog>();
+    services.shell = std::make_shared<SystemShellOpener>();
+    services.messages = std::make_shared<SystemUserMessages>();
+    services.redraw = [](ChartContext& chart) { RedrawChart(chart); };
+    services.homePage = QStringLiteral(SELWICK_HOMEPAGE_ADDRESS);
+    return services;
+}

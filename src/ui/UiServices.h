@@ -1,0 +1,68 @@
+// Main window: what the window takes from the system, behind interfaces so that
+// the tests can stand in for each piece (clock, settings file, dialogs, shell).
+//
+// SystemUiServices() gives the real ones: the local date of the system clock, the
+// per-user settings store of application "Selwick", the platform's save dialog,
+// QDesktopServices for opening files and addresses, and message boxes.
+#pragma once
+
+#include <QDate>
+#include <QSettings>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "chart/ChartContext.h"
+
+class QWidget;
+
+// The save-file dialog of the save command.
+class SaveFileDialog {
+public:
+    virtual ~SaveFileDialog() = default;
+    // Shows the dialog for saving, starting in initialFolder, with one filter entry
+    // in Qt's form ("Bitmap File (*.bmp)"). Returns the chosen full path exactly as
+    // the user gave it (no extension added), or nothing when the user cancels or
+    // the dialog fails. When confirmOverwrite is set the dialog asks before an
+    // existing file is chosen.
+    virtual std::optional<QString> askSaveFileName(QWidget* owner, const QString& initialFolder,
+                                                   const QString& filter, bool confirmOverwrite) = 0;
+};
+
+// The shell's open action: the default application for a file or web address.
+class ShellOpener {
+public:
+    virtual ~ShellOpener() = default;
+    // Opens target; the outcome is not reported.
+    virtual void open(QWidget* owner, const QUrl& target) = 0;
+};
+
+// Short messages to the user.
+class UserMessages {
+public:
+    virtual ~UserMessages() = default;
+    virtual void warning(QWidget* owner, const QString& title, const QString& text) = 0;
+};
+
+// Draws one whole chart; RedrawChart in the program, wrapped by tests that count.
+using ChartRedrawFunction = std::function<void(ChartContext&)>;
+
+struct UiServices {
+    QString programFolder;                 // holds the event files, the pages and Charts
+    std::function<QDate()> today;          // the local date at start-up
+    std::shared_ptr<QSettings> settings;   // the store that holds section "Opt"
+    std::shared_ptr<SaveFileDialog> saveDialog;
+    std::shared_ptr<ShellOpener> shell;
+    std::shared_ptr<UserMessages> messages;
+    ChartRedrawFunction redraw;            // RedrawChart unless a test wraps it
+    QString homePage;                      // the project's web address; empty: the help page
+};
+
+// The real services for a program that lies in programFolder.
+UiServices SystemUiServices(const QString& programFolder);
+
+// The per-user settings store of the program (application "Selwick").
+std::shared_ptr<QSettings> UserSettingsStore();

@@ -1,0 +1,147 @@
+// Test support for the window: a Form1 started on a temporary program folder and a
+// temporary ini file, with a fixed date, fake dialogs and shell, and every redraw
+// recorded (then drawn for real, so that the plot geometry is set as in the program).
+#pragma once
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "chart/ChartRedraw.h"
+#include "ui/Form1.h"
+
+struct FakeSaveDialog final : SaveFileDialog {
+    std::optional<QString> answer;  // nothing: the user cancels
+    int shown = 0;
+    QString initialFolder, filter;
+    bool confirmOverwrite = false;
+    std::optional<QString> askSaveFileName(QWidget*, const QString& folder, const QString& filterText,
+                                           bool confirm) override {
+        ++shown;
+        initialFolder = folder;
+        filter = filterText;
+        confirmOverwrite = confirm;
+        return answer;
+    }
+};
+
+struct FakeShell final : ShellOpener {
+    std::vector<QUrl> opened;
+    void open(QWidget*, const QUrl& target) override { opened.push_back(target); }
+};
+
+struct FakeMessages final : UserMessages {
+    std::vector<QString> warnings;
+    void warning(QWidget*, const QString&, const QString& text) override { warnings.push_back(text); }
+};
+
+// What the selection controls say, as the chart reads them.
+struct Selection {
+    int day = 0, month = 0, year = 0;
+    std::string mode;
+    bool operator==(const Selection&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Selection& s) {
+    return out << s.day << "." << s.month << "." << s.year << " mode '" << s.mode << "'";
+}
+
+struct RedrawRecord {
+    std::string mode;
+    int columns = 0;
+};
+
+class UiHarness {
+public:
+    UiHarness() : settingsPath_(settingsDir_.filePath(QStringLiteral("selwick.ini"))) {
+        previousFolder_ = QDir::currentPath();
+        dialog = std::make_shared<FakeSaveDialog>();
+        shell = std::make_shared<FakeShell>();
+        messages = std::make_shared<FakeMessages>();
+    }
+    ~UiHarness() {
+        form.reset();
+        QDir::setCurrent(previousFolder_);
+    }
+
+    QString programFolder() const { return programDir_.path(); }
+    QString settingsPath() const { return settingsPath_; }
+
+    std::shared_ptr<QSettings> store() const {
+        return std::make_shared<QSettings>(settingsPath_, QSettings::IniFormat);
+    }
+    void storeSetting(const QString& key, const QString& text) const {
+        QSettings s(settingsPath_, QSettings::IniFormat);
+        s.setValue(QStringLiteral("Opt/") + key, text);
+        s.sync();
+    }
+    // The stored text, or nothing when the key was never written.
+    std::optional<QString> storedSetting(const QString& key) const {
+        QSettings s(settingsPath_, QSettings::IniFormat);
+        const QString path = QStringLiteral("Opt/") + key;
+        if (!s.contains(path)) return std::nullopt;
+        return s.value(path).toString();
+    }
+
+    UiServices services() {
+        UiServices services;
+        services.programFolder = programFolder();
+        services.today = [this] { return today; };
+        services.settings = store();
+        services.saveDialog = dialog;
+        services.shell = shell;
+        services.messages = messages;
+        services.homePage = homePage;
+        services.redraw = [this](ChartContext& chart) {
+            redraws.push_back({chart.state.chartMode, chart.state.columns});
+            if (drawForReal) RedrawChart(chart);
+        };
+        return services;
+    }
+
+    Form1& start(QDate date) {
+        today = date;
+        form = std::make_unique<Form1>(services());
+        form->load();
+        return *form;
+    }
+    // Starts on date in the given chart mode and forgets the redraws so far.
+    Form1& startAt(QDate date, bool intraday = false) {
+        start(date);
+        if (intraday) form->Check2->setChecked(true);
+        redraws.clear();
+        return *form;
+    }
+
+    Selection selection() const {
+        return {form->Label15->text().toInt(), form->List2->currentRow() + 1,
+                form->Label13->text().toInt(), form->chartState().chartMode};
+    }
+
+    QDate today{2010, 4, 8};
+    QString homePage;
+    bool drawForReal = true;
+    std::shared_ptr<FakeSaveDialog> dialog;
+    std::shared_ptr<FakeShell> shell;
+    std::shared_ptr<FakeMessages> messages;
+    std::vector<RedrawRecord> redraws;
+    std::unique_ptr<Form1> form;
+
+private:
+    QTemporaryDir programDir_;
+    QTemporaryDir settingsDir_;
+    QString settingsPath_;
+    QString previousFolder_;
+};
