@@ -113,7 +113,9 @@ void EventDatabase::Open(const std::string& path) {
     }
 
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    // NOMUTEX: a connection is used by one thread at a time (the window's), so
+    // SQLite need not lock it around every call.
+    const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     Connection db(raw);
     if (rc != SQLITE_OK) {
         fail(where + ": " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
@@ -165,33 +167,33 @@ EventQueryResult EventDatabase::Query(const std::string& sql) {
                                                          : fileName() + " in " + folder() + " is not open"));
     }
     sqlite3* db = handle_->db.get();
-    const std::string where = fileName() + " in " + folder() + ": ";
+    const auto where = [this] { return fileName() + " in " + folder() + ": "; };
 
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &raw, &tail) != SQLITE_OK) {
-        return fail(where + sqlite3_errmsg(db));
+        return fail(where() + sqlite3_errmsg(db));
     }
     Statement stmt(raw);
-    if (!stmt) return fail(where + "empty query");
+    if (!stmt) return fail(where() + "empty query");
     // The file is read-only anyway; refusing here keeps the reason plain.
-    if (!sqlite3_stmt_readonly(stmt.get())) return fail(where + "only SELECT queries are allowed");
+    if (!sqlite3_stmt_readonly(stmt.get())) return fail(where() + "only SELECT queries are allowed");
     if (tail && tail < sql.data() + sql.size() && !OnlyBlanks(tail)) {
-        return fail(where + "one statement per query");
+        return fail(where() + "one statement per query");
     }
 
     const int columns = sqlite3_column_count(stmt.get());
     for (;;) {
         const int rc = sqlite3_step(stmt.get());
         if (rc == SQLITE_DONE) break;
-        if (rc != SQLITE_ROW) return fail(where + sqlite3_errmsg(db));
+        if (rc != SQLITE_ROW) return fail(where() + sqlite3_errmsg(db));
         EventRow row;
         row.values.reserve(static_cast<std::size_t>(columns));
         for (int c = 0; c < columns; ++c) row.values.push_back(ColumnValue(stmt.get(), c));
         result.rows_.rows.push_back(std::move(row));
     }
     std::string reason;
-    if (!Finalize(stmt, db, reason)) return fail(where + reason);
+    if (!Finalize(stmt, db, reason)) return fail(where() + reason);
 
     error_.clear();
     return result;

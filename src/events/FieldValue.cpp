@@ -2,8 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 FieldValue FieldValue::null() {
     FieldValue v;
@@ -105,15 +103,17 @@ std::string DecimalText(double value) {
     if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
     if (value == 0) return "0";
 
-    // d.dddddddddddddde±x: the 15 significant digits, correctly rounded by the C library.
+    // d.dddddddddddddde±x: the 15 significant digits, correctly rounded.
     char buffer[32];
-    const int length = std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
-    const std::string_view sci(buffer, static_cast<std::size_t>(length));
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 14);
+    const std::string_view sci(buffer, ec == std::errc() ? static_cast<std::size_t>(end - buffer) : 0);
     const std::size_t ePos = sci.find('e');
     std::string digits;
     digits += sci[0];
     digits.append(sci.substr(2, ePos - 2));
-    const int exponent = std::atoi(buffer + ePos + 1);
+    int exponent = 0;
+    std::from_chars(sci.data() + ePos + (sci[ePos + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exponent);
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
     std::string out;
