@@ -1,9 +1,28 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
+# Installs what is missing, builds, and runs every test: once in the normal build
+# (build/) and once built with AddressSanitizer and UndefinedBehaviorSanitizer
+# (build-sanitize/). Any test failure or sanitizer finding fails the run.
+# SELWICK_SKIP_SANITIZE=1 runs the normal build only.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/ensure-deps.sh"
-"$root/scripts/build.sh"
 export QT_QPA_PLATFORM=offscreen
-cd "$root/build"
-ctest --output-on-failure -j "$(nproc)"
+jobs="$(nproc)"
+
+echo "== Build and test: $root/build"
+"$root/scripts/build.sh"
+(cd "$root/build" && ctest --output-on-failure -j "$jobs")
+
+if [ "${SELWICK_SKIP_SANITIZE:-0}" != 1 ]; then
+  echo "== Build and test with AddressSanitizer and UndefinedBehaviorSanitizer: $root/build-sanitize"
+  san="$root/build-sanitize"
+  if [ ! -f "$san/CMakeCache.txt" ]; then
+    cmake -S "$root" -B "$san" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSELWICK_SANITIZE=ON \
+      -DSELWICK_BUILD_BENCH=OFF -DSELWICK_EVENT_FILES_FROM="$root/build/bin"
+  fi
+  cmake --build "$san" -j "$jobs"
+  export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+  (cd "$san" && ctest --output-on-failure -j "$jobs")
+fi
