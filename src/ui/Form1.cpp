@@ -82,6 +82,8 @@ QTextEdit* MakeEventList(QWidget* parent, const QRect& geometry) {
     auto* text = new QTextEdit(parent);
     text->setGeometry(geometry);
     text->setAcceptRichText(false);
+    // Editable, but the window starts with the focus on the day bar, not here.
+    text->setFocusPolicy(Qt::ClickFocus);
     text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QTextOption option = text->document()->defaultTextOption();
@@ -253,6 +255,8 @@ void Form1::createControls() {
     for (const char* item : kTimeZoneItems) List1->addItem(QString::fromLatin1(item));
     List1->setCurrentRow(-1);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Item 12 ends in tabs; the list scrolls up and down only.
+    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SetBackground(List1->viewport(), VbColour(kListWhite));
 
     Check1[0] = new QCheckBox(QStringLiteral("Show Declination"), Frame1);
@@ -262,6 +266,7 @@ void Form1::createControls() {
     Check1[1]->setGeometry(TwipsRect(240, 5520, 1695, 255));
     Check1[1]->setChecked(true);
 
+    HScroll1->setFocus();
     HScroll1->setObjectName(QStringLiteral("HScroll1"));
     HScroll6->setObjectName(QStringLiteral("HScroll6"));
     HScroll4->setObjectName(QStringLiteral("HScroll4"));

@@ -1,0 +1,81 @@
+// selwick-window-picture: a build tool that draws the main window, as the program
+// shows it on a given date, into a PNG for the help pages. Runs headless.
+//
+//   selwick-window-picture --date YYYY-MM-DD [--intraday] [--tz INDEX] --data DIR --out FILE.png
+//
+// DIR holds the event files. The settings go to a temporary file, so the user's
+// own settings are neither read nor changed.
+#include <QApplication>
+#include <QDate>
+#include <QImage>
+#include <QPixmap>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <QCheckBox>
+#include <QListWidget>
+
+#include <cstdio>
+
+#include "ui/Form1.h"
+
+namespace {
+
+int Usage(const char* why) {
+    std::fprintf(stderr,
+                 "selwick-window-picture: %s\n"
+                 "usage: selwick-window-picture --date YYYY-MM-DD [--intraday] [--tz INDEX] "
+                 "--data DIR --out FILE.png\n",
+                 why);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = QApplication::arguments().mid(1);
+    QDate date;
+    QString data, out;
+    bool intraday = false;
+    int zone = 12;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == QLatin1String("--date") && hasValue)
+            date = QDate::fromString(args[++i], Qt::ISODate);
+        else if (a == QLatin1String("--data") && hasValue)
+            data = args[++i];
+        else if (a == QLatin1String("--out") && hasValue)
+            out = args[++i];
+        else if (a == QLatin1String("--tz") && hasValue)
+            zone = args[++i].toInt();
+        else if (a == QLatin1String("--intraday"))
+            intraday = true;
+        else
+            return Usage(qPrintable(QStringLiteral("unknown argument '%1'").arg(a)));
+    }
+    if (!date.isValid()) return Usage("--date YYYY-MM-DD is required");
+    if (data.isEmpty() || out.isEmpty()) return Usage("--data and --out are required");
+    if (zone < 0 || zone > 25) return Usage("--tz is a list index from 0 to 25");
+
+    QTemporaryDir settingsFolder;
+    if (!settingsFolder.isValid()) return Usage("no temporary folder for the settings");
+    UiServices services = SystemUiServices(data);
+    services.today = [date] { return date; };
+    services.settings = std::make_shared<QSettings>(settingsFolder.filePath(QStringLiteral("s.ini")),
+                                                    QSettings::IniFormat);
+    Form1 form(std::move(services));
+    form.load();
+    form.List1->setCurrentRow(zone);
+    if (intraday) form.Check2->setChecked(true);
+    form.show();
+    QApplication::processEvents();
+    const QImage picture = form.grab().toImage();
+    if (!picture.save(out, "PNG")) {
+        std::fprintf(stderr, "selwick-window-picture: cannot write %s\n", qPrintable(out));
+        return 1;
+    }
+    return 0;
+}
