@@ -9,6 +9,7 @@
 #include "chart/ChartMath.h"
 #include "chart/ChartSamples.h"
 #include "chart/DrawingSurface.h"
+#include "chart/VectorState.h"
 #include "events/DayEvents.h"
 #include "events/EventDatabase.h"
 
@@ -27,6 +28,8 @@ constexpr float kWatermarkY = 5630;
 const char* const kWatermark = "\u00A9 Selwick";
 
 void FillSample(ChartState& s, long i, ChartSample& sample) {
+    // The plotting between two samples runs through Qt's image code.
+    chart::ClearUpperVectorState();
     ComputeMoonPosition(s);
     sample.index = i;
     sample.xTwips = static_cast<float>(s.plotLeft + 15.0 * i);

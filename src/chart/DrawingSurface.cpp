@@ -5,6 +5,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QStaticText>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -16,17 +17,27 @@ namespace {
 // resolves Arial to its metric twin Liberation Sans where Arial is not installed.
 constexpr int kFontPixelSize = 11;
 
-const QFont& TextFont() {
+// Labels, titles and watermark of a few hundred charts.
+constexpr std::size_t kTextCacheLimit = 512;
+
+struct TextFont {
+    QFont font;
+    int ascentPixels;
+    int lineHeightPixels;
+};
+
+const TextFont& Font() {
     // Built on first use: a QFont needs the QGuiApplication, the surface does not.
-    static const QFont font = [] {
+    static const TextFont text = [] {
         QFont f(QStringLiteral("Arial"));
         f.setPixelSize(kFontPixelSize);
         f.setStyleStrategy(QFont::NoAntialias);
         f.setHintingPreference(QFont::PreferFullHinting);
         f.setKerning(false);
-        return f;
+        const QFontMetrics metrics(f);
+        return TextFont{f, metrics.ascent(), metrics.height()};
     }();
-    return font;
+    return text;
 }
 
 }  // namespace
@@ -94,8 +105,11 @@ void DrawingSurface::fillPixels(int left, int top, int right, int bottom, std::u
     right = std::min(right, kWidthPixels - 1);
     bottom = std::min(bottom, kHeightPixels - 1);
     if (left > right || top > bottom) return;
+    // bits() once: scanLine() per row would check for sharing on every row.
+    uchar* const bits = image_.bits();
+    const qsizetype stride = image_.bytesPerLine();
     for (int y = top; y <= bottom; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(image_.scanLine(y));
+        auto* row = reinterpret_cast<std::uint32_t*>(bits + y * stride);
         std::fill(row + left, row + right + 1, rgb);
     }
 }
@@ -235,15 +249,24 @@ void DrawingSurface::Print(const std::string& text) {
         textPainter_ = std::make_unique<QPainter>(&image_);
         textPainter_->setRenderHint(QPainter::Antialiasing, false);
         textPainter_->setRenderHint(QPainter::TextAntialiasing, false);
-        textPainter_->setFont(TextFont());
+        textPainter_->setFont(Font().font);
     }
-    const QFontMetrics metrics(TextFont());
     textPainter_->setPen(QColor::fromRgb(ToRgb(foreColor_)));
     const int px = ToPixel(currentX_);
     const int py = ToPixel(currentY_);
-    textPainter_->drawText(QPoint(px, py + metrics.ascent()), QString::fromUtf8(text));
+    // The labels repeat from redraw to redraw: their laid-out form is kept.
+    auto cached = textCache_.find(text);
+    if (cached == textCache_.end()) {
+        if (textCache_.size() >= kTextCacheLimit) textCache_.clear();
+        QStaticText laidOut(QString::fromUtf8(text));
+        laidOut.setTextFormat(Qt::PlainText);
+        laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
+        laidOut.prepare(QTransform(), Font().font);
+        cached = textCache_.emplace(text, std::move(laidOut)).first;
+    }
+    textPainter_->drawStaticText(QPoint(px, py), cached->second);
     currentX_ = 0;
-    currentY_ += static_cast<float>(metrics.height() * kTwipsPerPixel);
+    currentY_ += static_cast<float>(Font().lineHeightPixels * kTwipsPerPixel);
 }
 
 void DrawingSurface::Print(double number) { Print(FormatNumber(number)); }
@@ -253,4 +276,4 @@ const QImage& DrawingSurface::Image() const {
     return image_;
 }
 
-QString DrawingSurface::fontFamily() const { return QFontInfo(TextFont()).family(); }
+QString DrawingSurface::fontFamily() const { return QFontInfo(Font().font).family(); }

@@ -15,7 +15,9 @@
 #pragma once
 
 #include <QImage>
+#include <QStaticText>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,4 +118,5 @@ private:
     float currentX_ = 0;
     float currentY_ = 0;
     std::vector<PrintedText>* printLog_ = nullptr;
+    std::map<std::string, QStaticText> textCache_;
 };
