@@ -40,5 +40,6 @@ void ShowDayEvents(ChartContext& chart, EventFields& fields);
 
 // Monthly chart only: a filled circle, radius 45 at y 350, at the local time of
 // each planetary extreme of the selected month, one day being plotWidth / n twips
-// for a month of n days from plotLeft at local midnight of the 1st.
+// for a month of n days from plotLeft at local midnight of the 1st. A row whose
+// fourth value lies more than a day outside the month gets no circle.
 void DrawMonthlyExtremeCircles(ChartContext& chart, EventFields& fields);

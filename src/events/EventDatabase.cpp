@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -66,15 +67,15 @@ struct EventDatabase::Handle {
 
 // Gives the two reads of this file access to a result's rows.
 struct EventResultAccess {
-    // Leaves out every row whose fourth value does not read as a number.
+    // Leaves out every row whose fourth value does not read as a finite number.
     static void DropRowsWithoutMoment(EventQueryResult& result) {
         auto& rows = result.rows_.rows;
         rows.erase(std::remove_if(rows.begin(), rows.end(),
                                   [](const EventRow& row) {
                                       if (row.values.size() < 4) return true;
                                       bool valid = false;
-                                      row.values[3].number(&valid);
-                                      return !valid;
+                                      const double moment = row.values[3].number(&valid);
+                                      return !valid || !std::isfinite(moment);
                                   }),
                    rows.end());
     }

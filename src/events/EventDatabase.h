@@ -123,7 +123,7 @@ void CloseEventDatabases(ChartState& state);
 void BuildEventQuery(ChartState& state, std::string_view table, double fromDate, double toDate);
 
 // The rows that ReadEventRow and ForEachEventRow take from a result: a row whose
-// fourth value is missing, null or not a number carries no usable moment and
+// fourth value is missing, null, not a number or not finite carries no usable moment and
 // counts as absent, as if the query had not returned it. It is left out of the
 // result they hand back, so its Count() does not include it.
 

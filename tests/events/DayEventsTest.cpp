@@ -296,6 +296,17 @@ TEST(DrawMonthlyExtremeCircles, EveryExtremeOfTheLocalMonth) {
     EXPECT_EQ(f.surface.FillStyle(), 1);
 }
 
+TEST(DrawMonthlyExtremeCircles, NoCircleForAMomentFarFromItsDatetime) {
+    ChartFixture f;
+    f.Open("", "INSERT INTO distance VALUES (2455300.0, 'Mars', '1.38 AU', 1e10);"
+               "INSERT INTO distance VALUES (2455301.0, 'Venus', '0.28 AU', 2455286.0);" +
+                   EventRowSql("declination", 2455290.0, "'Jupiter'", "'N'"));
+    f.Select(2010, 4, 9, 0);
+    f.Monthly();
+    DrawMonthlyExtremeCircles(f.chart, f.fields);
+    EXPECT_EQ(RunCentres(f.surface.Image(), kCircleY, kBlack), (std::vector<int>{Pixel(1500)}));
+}
+
 TEST(UnusableEventFiles, ListsNameTheFileAndTheFix) {
     ChartFixture missing;
     WriteDatabase(missing.folder / "planets.db",

@@ -196,6 +196,8 @@ TEST_F(EventReads, RowWithoutAUsableMomentCountsAsAbsent) {
          "INSERT INTO fullnew VALUES (2455294.6, 'F', 'null moment', NULL);"
          "INSERT INTO distance VALUES (2455294.6, 'x', 405000, 'soon');"
          "INSERT INTO declination VALUES (2455294.6, 'N', '20', '2455294.6');"
+         "CREATE TABLE infinite (datetime REAL, kind TEXT, info TEXT, moment REAL);"
+         "INSERT INTO infinite VALUES (2455294.6, 'N', 'far', 9e999);"
          "CREATE TABLE short (datetime REAL, kind TEXT, moment REAL);"
          "INSERT INTO short VALUES (2455294.6, 'N', 2455294.6);"
          "INSERT INTO latitude VALUES (2455294.6, 'N', 'a', NULL);"
@@ -210,6 +212,7 @@ TEST_F(EventReads, RowWithoutAUsableMomentCountsAsAbsent) {
         {"5.2 text fourth value", "distance", 0},
         {"5.3 numeric text fourth value", "declination", 1},
         {"5.4 no fourth value", "short", 0},
+        {"5.5 infinite fourth value", "infinite", 0},
     };
     for (const auto& c : cases) {
         EventFields fields = MarkedFields();
@@ -225,7 +228,7 @@ TEST_F(EventReads, RowWithoutAUsableMomentCountsAsAbsent) {
     EventFields fields{};
     const EventQueryResult result = ForEachEventRow(state, &db, "latitude", kApril8, kApril8 + 1, fields,
                                                     [&] { infos.push_back(fields[2].text()); });
-    EXPECT_EQ(infos, (std::vector<std::string>{"b"})) << "5.5 per-row read skips them";
+    EXPECT_EQ(infos, (std::vector<std::string>{"b"})) << "5.6 per-row read skips them";
     EXPECT_EQ(result.Rows().Count(), 1);
 }
 
