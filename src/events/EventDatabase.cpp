@@ -36,7 +36,7 @@ bool Finalize(Statement& stmt, sqlite3* db, std::string& reason) {
     return true;
 }
 
-bool OnlyBlanks(const char* text) {
+bool OnlyBlanksAndSemicolons(const char* text) {
     for (; text && *text; ++text) {
         if (*text != ' ' && *text != '\t' && *text != '\r' && *text != '\n' && *text != ';') return false;
     }
@@ -179,7 +179,7 @@ EventQueryResult EventDatabase::Query(const std::string& sql) {
     if (!stmt) return fail(where() + "empty query");
     // The file is read-only anyway; refusing here keeps the reason plain.
     if (!sqlite3_stmt_readonly(stmt.get())) return fail(where() + "only SELECT queries are allowed");
-    if (tail && tail < sql.data() + sql.size() && !OnlyBlanks(tail)) {
+    if (tail && tail < sql.data() + sql.size() && !OnlyBlanksAndSemicolons(tail)) {
         return fail(where() + "one statement per query");
     }
 
