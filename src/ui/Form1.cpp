@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QImageWriter>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -65,9 +66,34 @@ QLabel* MakeLabel(QWidget* parent, const QRect& geometry, const QString& text, b
     return label;
 }
 
+// A horizontal scroll bar whose keys move it as a Windows scroll bar's do: Left and
+// Up one step down, Right and Down one step up, Page Up and Page Down a large step,
+// Home and End to the ends. (QScrollBar's inverted controls would turn Right into
+// a step down.)
+class SelectionScrollBar final : public QScrollBar {
+public:
+    explicit SelectionScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Up: triggerAction(SliderSingleStepSub); break;
+        case Qt::Key_Right:
+        case Qt::Key_Down: triggerAction(SliderSingleStepAdd); break;
+        case Qt::Key_PageUp: triggerAction(SliderPageStepSub); break;
+        case Qt::Key_PageDown: triggerAction(SliderPageStepAdd); break;
+        case Qt::Key_Home: triggerAction(SliderToMinimum); break;
+        case Qt::Key_End: triggerAction(SliderToMaximum); break;
+        default: QScrollBar::keyPressEvent(event); return;
+        }
+        event->accept();
+    }
+};
+
 QScrollBar* MakeScrollBar(QWidget* parent, const QRect& geometry, int minimum, int maximum,
                           int value) {
-    auto* bar = new QScrollBar(Qt::Horizontal, parent);
+    auto* bar = new SelectionScrollBar(parent);
     bar->setGeometry(geometry);
     bar->setRange(minimum, maximum);
     bar->setValue(value);
@@ -75,6 +101,8 @@ QScrollBar* MakeScrollBar(QWidget* parent, const QRect& geometry, int minimum, i
     bar->setPageStep(5);
     // A dragged thumb changes the value when it is released, not while it moves.
     bar->setTracking(false);
+    // Arrow and page keys move a focused bar like its arrows and trough.
+    bar->setFocusPolicy(Qt::StrongFocus);
     return bar;
 }
 
@@ -257,6 +285,7 @@ void Form1::createControls() {
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     // Item 12 ends in tabs; the list scrolls up and down only.
     List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    List1->setTextElideMode(Qt::ElideNone);
     SetBackground(List1->viewport(), VbColour(kListWhite));
 
     Check1[0] = new QCheckBox(QStringLiteral("Show Declination"), Frame1);

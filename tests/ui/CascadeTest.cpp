@@ -72,6 +72,39 @@ TEST(Cascade, RedrawsAndSelectionOfEachUserAction) {
     }
 }
 
+// A dragged thumb draws nothing while it moves and once when it is released; the
+// arrow keys move a focused bar like its arrows.
+TEST(Cascade, ScrollBarsReportADraggedThumbOnRelease) {
+    UiHarness ui;
+    Form1& form = ui.startAt({2010, 4, 8});
+    form.HScroll1->setSliderDown(true);
+    form.HScroll1->setSliderPosition(12);
+    form.HScroll1->setSliderPosition(20);
+    EXPECT_TRUE(ui.redraws.empty());
+    EXPECT_EQ(form.Label15->text(), QStringLiteral("8"));
+    form.HScroll1->setSliderDown(false);
+    EXPECT_EQ(ui.redraws.size(), 1U);
+    EXPECT_EQ(ui.selection(), (Selection{20, 4, 2010, "D"}));
+
+    ui.redraws.clear();
+    QTest::keyClick(form.HScroll1, Qt::Key_Right);
+    EXPECT_EQ(ui.redraws.size(), 1U);
+    EXPECT_EQ(form.Label15->text(), QStringLiteral("21"));
+    QTest::keyClick(form.HScroll1, Qt::Key_PageDown);
+    EXPECT_EQ(form.Label15->text(), QStringLiteral("26"));
+    QTest::keyClick(form.HScroll1, Qt::Key_Left);
+    EXPECT_EQ(form.Label15->text(), QStringLiteral("25"));
+    QTest::keyClick(form.HScroll1, Qt::Key_PageUp);
+    EXPECT_EQ(form.Label15->text(), QStringLiteral("20"));
+    QTest::keyClick(form.HScroll1, Qt::Key_End);
+    EXPECT_EQ(form.Label15->text(), QStringLiteral("30"));
+    // At the maximum a further step changes nothing and draws nothing.
+    form.HScroll1->setValue(30);
+    ui.redraws.clear();
+    QTest::keyClick(form.HScroll1, Qt::Key_Right);
+    EXPECT_TRUE(ui.redraws.empty());
+}
+
 // Every change of month selects day 1 and sets the day bar's maximum to the length
 // of the month in the year that Label13 shows.
 TEST(Cascade, MonthHandlerSetsTheMonthLength) {
