@@ -1,0 +1,206 @@
+#include "Ephemeris.h"
+
+#include <swephexp.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace selwick::eventgen {
+namespace {
+
+constexpr const char *kPlanetFile = "sepl_18.se1";
+constexpr const char *kMoonFile = "semo_18.se1";
+
+int32 SweBody(Body body)
+{
+    switch (body) {
+    case Body::Sun: return SE_SUN;
+    case Body::Moon: return SE_MOON;
+    case Body::Mercury: return SE_MERCURY;
+    case Body::Venus: return SE_VENUS;
+    case Body::Mars: return SE_MARS;
+    case Body::Jupiter: return SE_JUPITER;
+    case Body::Saturn: return SE_SATURN;
+    case Body::Uranus: return SE_URANUS;
+    case Body::Neptune: return SE_NEPTUNE;
+    case Body::Pluto: return SE_PLUTO;
+    }
+    return SE_SUN;
+}
+
+int32 SweFlags(Frame frame)
+{
+    switch (frame) {
+    case Frame::ApparentEcliptic: return SEFLG_SWIEPH | SEFLG_SPEED;
+    case Frame::ApparentEquatorial: return SEFLG_SWIEPH | SEFLG_SPEED | SEFLG_EQUATORIAL;
+    case Frame::Geometric: return SEFLG_SWIEPH | SEFLG_SPEED | SEFLG_TRUEPOS;
+    }
+    return SEFLG_SWIEPH | SEFLG_SPEED;
+}
+
+// The library appends a line break to some messages; one line is wanted.
+std::string OneLine(const char *text)
+{
+    std::string line;
+    for (const char *p = text; *p != '\0'; ++p)
+        line += (*p == '\n' || *p == '\r') ? ' ' : *p;
+    while (!line.empty() && (line.back() == ' ' || line.back() == ';'))
+        line.pop_back();
+    return line;
+}
+
+std::string PackageHint()
+{
+    return "the DE431 files sepl_18.se1 and semo_18.se1 of the Debian package swe-basic-data "
+           "are needed (install it, or give their folder with --ephe DIR)";
+}
+
+std::string JdText(double jdUt)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.5f", jdUt);
+    return text;
+}
+
+std::string LunarKind(int32 flags)
+{
+    if (flags & SE_ECL_TOTAL)
+        return "total lunar eclipse";
+    if (flags & SE_ECL_PARTIAL)
+        return "partial lunar eclipse";
+    return "penumbral lunar eclipse";
+}
+
+std::string SolarKind(int32 flags)
+{
+    // Hybrid is tested first: the library may set the total bit beside it.
+    if (flags & SE_ECL_ANNULAR_TOTAL)
+        return "hybrid solar eclipse";
+    if (flags & SE_ECL_TOTAL)
+        return "total solar eclipse";
+    if (flags & SE_ECL_ANNULAR)
+        return "annular solar eclipse";
+    return "partial solar eclipse";
+}
+
+} // namespace
+
+const char *BodyName(Body body)
+{
+    switch (body) {
+    case Body::Sun: return "Sun";
+    case Body::Moon: return "Moon";
+    case Body::Mercury: return "Mercury";
+    case Body::Venus: return "Venus";
+    case Body::Mars: return "Mars";
+    case Body::Jupiter: return "Jupiter";
+    case Body::Saturn: return "Saturn";
+    case Body::Uranus: return "Uranus";
+    case Body::Neptune: return "Neptune";
+    case Body::Pluto: return "Pluto";
+    }
+    return "";
+}
+
+std::string CheckEphemerisFiles(const std::string &dir)
+{
+    // The library keeps at most AS_MAXCH - 1 characters of the path, plus the
+    // separator it appends.
+    if (dir.size() + 2 > AS_MAXCH)
+        return "ephemeris folder name too long (over " + std::to_string(AS_MAXCH - 2) +
+               " characters): " + dir;
+    for (const char *name : {kPlanetFile, kMoonFile}) {
+        const std::filesystem::path file = std::filesystem::path(dir) / name;
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(file, error))
+            return "Swiss Ephemeris file " + file.string() + " not found: " + PackageHint();
+    }
+    return {};
+}
+
+EphemerisSession::EphemerisSession(const std::string &dir) : dir_(dir)
+{
+    if (const std::string problem = CheckEphemerisFiles(dir); !problem.empty())
+        throw EphemerisError(problem);
+    swe_set_ephe_path(dir.c_str());
+    // One probe per file, so that an unreadable or foreign file fails here and
+    // not after minutes of work.
+    Compute(Body::Sun, 2451545.0, Frame::ApparentEcliptic);
+    Compute(Body::Moon, 2451545.0, Frame::ApparentEcliptic);
+}
+
+EphemerisSession::~EphemerisSession()
+{
+    swe_close();
+}
+
+Position EphemerisSession::Compute(Body body, double jdUt, Frame frame) const
+{
+    Position position{};
+    char error[AS_MAXCH] = "";
+    const int32 returned = swe_calc_ut(jdUt, SweBody(body), SweFlags(frame), position.data(), error);
+    if (returned < 0 || (returned & SEFLG_SWIEPH) == 0 || error[0] != '\0') {
+        std::string reason = OneLine(error);
+        if (reason.empty())
+            reason = "the library used another ephemeris";
+        throw EphemerisError("no DE431 position of " + std::string(BodyName(body)) + " at JD " +
+                             JdText(jdUt) + " from " + dir_ + " (" + reason + "); " + PackageHint());
+    }
+    return position;
+}
+
+// The eclipse functions report no ephemeris flags, and their error text can
+// hold a stale note from an inner step (e.g. "no lunar eclipse at tjd = ..." for
+// a valid penumbral eclipse). Whether the DE431 files served is checked with
+// positions of both bodies at the eclipse instead.
+void EphemerisSession::CheckEclipseEphemeris(double jdUt) const
+{
+    Compute(Body::Sun, jdUt, Frame::ApparentEcliptic);
+    Compute(Body::Moon, jdUt, Frame::ApparentEcliptic);
+}
+
+std::vector<Eclipse> EphemerisSession::LunarEclipses(double beginJd, double endJd) const
+{
+    std::vector<Eclipse> eclipses;
+    double startJd = beginJd;
+    while (true) {
+        double times[10] = {};
+        char error[AS_MAXCH] = "";
+        const int32 flags = swe_lun_eclipse_when(startJd, SEFLG_SWIEPH, 0, times, 0, error);
+        if (flags < 0)
+            throw EphemerisError("lunar eclipse search from JD " + JdText(startJd) + " failed (" +
+                                 OneLine(error) + "); " + PackageHint());
+        CheckEclipseEphemeris(times[0]);
+        if (times[0] >= endJd)
+            break;
+        if (times[0] >= beginJd)
+            eclipses.push_back({times[0], LunarKind(flags)});
+        // Lunar eclipses lie at least a lunation apart.
+        startJd = times[0] + 10.0;
+    }
+    return eclipses;
+}
+
+std::vector<Eclipse> EphemerisSession::SolarEclipses(double beginJd, double endJd) const
+{
+    std::vector<Eclipse> eclipses;
+    double startJd = beginJd;
+    while (true) {
+        double times[10] = {};
+        char error[AS_MAXCH] = "";
+        const int32 flags = swe_sol_eclipse_when_glob(startJd, SEFLG_SWIEPH, 0, times, 0, error);
+        if (flags < 0)
+            throw EphemerisError("solar eclipse search from JD " + JdText(startJd) + " failed (" +
+                                 OneLine(error) + "); " + PackageHint());
+        CheckEclipseEphemeris(times[0]);
+        if (times[0] >= endJd)
+            break;
+        if (times[0] >= beginJd)
+            eclipses.push_back({times[0], SolarKind(flags)});
+        startJd = times[0] + 10.0;
+    }
+    return eclipses;
+}
+
+} // namespace selwick::eventgen

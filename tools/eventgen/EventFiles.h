@@ -1,0 +1,54 @@
+// Writing and checking the event files moon.db and planets.db (SQLite).
+//
+// Every table has four columns: `utc` (TEXT "YYYY-MM-DD HH:MM:SS", UT), a kind or
+// body name, an information text, and `datetime` (REAL, Julian date UT), rows in
+// time order, with an index on `datetime`. Files are written under a temporary
+// name in the output folder and renamed into place, so that a run that fails or
+// is stopped leaves the old files whole.
+#pragma once
+
+#include "EventGenerator.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace selwick::eventgen {
+
+/// A failure to write an event file; what() says what and where.
+class EventFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Makes sure `dir` is a folder in which files can be created (creating the
+/// folder when it is missing). Throws EventFileError otherwise; touches no
+/// existing file.
+void PrepareOutputDir(const std::string &dir);
+
+/// Writes each file into `dir`: first under a temporary name, then renamed over
+/// the old file. Throws EventFileError on any failure, after removing its
+/// temporary files; files not yet renamed keep their old contents.
+void WriteEventFiles(const std::string &dir, const std::vector<const EventFile *> &files);
+
+/// Lets SIGINT, SIGTERM and SIGHUP remove the temporary files of a write in
+/// progress before the process ends as the signal would end it.
+void RemoveTemporaryFilesOnSignal();
+
+/// The outcome of checking the two event files in a folder.
+struct VerifyReport {
+    std::vector<std::string> problems; ///< one line each, naming file and table
+    long moonRows = 0;                 ///< rows in all tables of moon.db
+    long planetRows = 0;               ///< rows in all tables of planets.db
+};
+
+/// Checks moon.db and planets.db in `dir` against the data contract: the tables
+/// are present (moon.db: fullnew, distance, declination, latitude; planets.db:
+/// distance, declination), each has exactly four columns with a numeric
+/// `datetime` as the fourth that is never null, rows are in time order, and in
+/// moon.db no two rows of a table lie within one day of each other, the kind
+/// letters are those the program reads, and the Moon's distance text begins
+/// with a number. Opens the files read-only; never creates one.
+VerifyReport VerifyEventFiles(const std::string &dir);
+
+} // namespace selwick::eventgen

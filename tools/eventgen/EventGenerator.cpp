@@ -1,0 +1,406 @@
+#include "EventGenerator.h"
+
+#include "ExtremeSearch.h"
+#include "UtTime.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <exception>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace selwick::eventgen {
+namespace {
+
+// The Moon's extremes are at most 16 days apart: a margin of 40 days lets every
+// turning near the span's ends be confirmed by the next one.
+constexpr double kMoonMarginDays = 40;
+// Near a slow planet's turning in declination its wobbles can last well over a
+// year before the value moves kMinSwingDegrees away.
+constexpr double kPlanetMarginDays = 800;
+
+// Mean lunation and the mean New Moon of 2000-01-06 with the two largest
+// periodic terms (Meeus, Astronomical Algorithms, ch. 49): first guesses within
+// about an hour, which Newton's method refines.
+constexpr double kSynodicMonthDays = 29.530588861;
+constexpr double kMeanNewMoonJd = 2451550.09766;
+// Newton's method converges quadratically: after a step below this the
+// remaining error is far below a millisecond.
+constexpr double kPhaseLastStepDays = 1e-4;
+// An eclipse's greatest phase lies within hours of its New or Full Moon.
+constexpr double kEclipseMatchDays = 0.5;
+
+// Sampling of each channel. A step is halved where a root could hide (see
+// ScanSettings); the bounds of the rate's second derivative are the largest
+// found over 1850..2150 at quarter-day steps, times 1.5. For the planets, the
+// bound of declination leaves out the hours within 2 degrees of the Sun, where
+// light deflection by the Sun bends the rate sharply but moves the
+// declination by arcseconds only, far below a turning of kMinSwingDegrees.
+struct PlanetSearch {
+    Body body;
+    double distanceStepDays;
+    double distanceRateCurvature; // AU per day³
+    double declinationStepDays;
+    double declinationRateCurvature; // degrees per day³
+};
+
+constexpr PlanetSearch kPlanetSearches[] = {
+    {Body::Sun, 16, 8.5e-7, 8, 1.9e-4},
+    {Body::Mercury, 4, 5.2e-4, 4, 0.032},
+    {Body::Venus, 8, 1.5e-5, 8, 3.6e-3},
+    {Body::Mars, 8, 7.5e-6, 8, 5.3e-4},
+    {Body::Jupiter, 16, 8.5e-6, 8, 7.3e-5},
+    {Body::Saturn, 16, 8.5e-6, 8, 3.5e-5},
+    {Body::Uranus, 16, 8.8e-6, 8, 2.0e-5},
+    {Body::Neptune, 16, 8.8e-6, 8, 1.4e-5},
+    {Body::Pluto, 16, 8.8e-6, 8, 1.6e-5},
+};
+constexpr double kPlanetMinStepDays = 0.5;
+
+constexpr double kMoonDistanceStepDays = 3;
+constexpr double kMoonApparentStepDays = 2;
+constexpr double kMoonDistanceRateCurvatureKm = 850;
+constexpr double kMoonDeclinationRateCurvature = 0.9;
+constexpr double kMoonLatitudeRateCurvature = 0.18;
+constexpr double kMoonMinStepDays = 0.125;
+
+// Extremes of distance need no swing: the distances have no wobble that
+// turns back (checked over 1800..2400); zero keeps every raw extreme.
+constexpr double kDistanceMinSwing = 0;
+
+struct Phase {
+    double jdUt;
+    bool isFull;
+    double distanceKm;
+};
+
+struct PlanetResult {
+    std::vector<Extreme> distance;
+    std::vector<Extreme> declination;
+};
+
+struct Results {
+    std::vector<Phase> phases;
+    std::vector<Eclipse> lunarEclipses;
+    std::vector<Eclipse> solarEclipses;
+    std::vector<Extreme> moonDistance;
+    std::vector<Extreme> moonDeclination;
+    std::vector<Extreme> moonLatitude;
+    std::vector<PlanetResult> planets{std::size(kPlanetSearches)};
+};
+
+double Wrap180(double degrees)
+{
+    double wrapped = std::fmod(degrees, 360.0);
+    if (wrapped > 180)
+        wrapped -= 360;
+    else if (wrapped <= -180)
+        wrapped += 360;
+    return wrapped;
+}
+
+double FirstGuessOfPhase(long halfLunations)
+{
+    constexpr double kDegree = 3.14159265358979323846 / 180;
+    const double k = 0.5 * static_cast<double>(halfLunations);
+    const double sunAnomaly = (2.5534 + 29.10535670 * k) * kDegree;
+    const double moonAnomaly = (201.5643 + 385.81693528 * k) * kDegree;
+    return kMeanNewMoonJd + k * kSynodicMonthDays - 0.4072 * std::sin(moonAnomaly) + 0.1724 * std::sin(sunAnomaly);
+}
+
+// New and Full Moons in [beginJd, endJd): Newton's method on the Moon's
+// apparent longitude minus the Sun's, from a first guess for each half lunation.
+std::vector<Phase> FindPhases(const EphemerisSession &ephemeris, double beginJd, double endJd)
+{
+    std::vector<Phase> phases;
+    const double halfLunation = kSynodicMonthDays / 2;
+    for (auto k = static_cast<long>(std::floor((beginJd - kMeanNewMoonJd) / halfLunation)) - 1;; ++k) {
+        const bool isFull = (k % 2 + 2) % 2 == 1;
+        const double guessJd = FirstGuessOfPhase(k);
+        double jdUt = guessJd;
+        bool converged = false;
+        for (int iteration = 0; iteration < 20 && !converged; ++iteration) {
+            const Position moon = ephemeris.Compute(Body::Moon, jdUt, Frame::ApparentEcliptic);
+            const Position sun = ephemeris.Compute(Body::Sun, jdUt, Frame::ApparentEcliptic);
+            const double elongation = Wrap180(moon[0] - sun[0] - (isFull ? 180.0 : 0.0));
+            const double step = -elongation / (moon[3] - sun[3]);
+            jdUt += step;
+            converged = std::fabs(step) < kPhaseLastStepDays;
+        }
+        // The guess is off by hours; a day or more means the iteration went astray.
+        if (!converged || std::fabs(jdUt - guessJd) > 1)
+            throw std::runtime_error("phase search failed near JD " + std::to_string(guessJd));
+        const double roundedJd = RoundJdToSecond(jdUt);
+        if (roundedJd >= endJd)
+            break;
+        if (roundedJd < beginJd)
+            continue;
+        const Position moon = ephemeris.Compute(Body::Moon, jdUt, Frame::Geometric);
+        phases.push_back({roundedJd, isFull, moon[2] * kKmPerAu});
+    }
+    return phases;
+}
+
+std::vector<ExtremeSeries> ScanChannel(const Channel &channel, double beginJd, double endJd, double stepDays,
+                                       double minStepDays, std::vector<double> rateCurvatureBounds,
+                                       double stepScale)
+{
+    ScanSettings settings;
+    settings.stepDays = stepDays * stepScale;
+    settings.minStepDays = minStepDays * stepScale;
+    settings.rateCurvatureBounds = std::move(rateCurvatureBounds);
+    return FindExtremes(channel, beginJd, endJd, settings);
+}
+
+std::string Format(const char *format, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string FormatWithWord(const char *format, const char *word, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, word, value);
+    return text;
+}
+
+// The rows of extremes whose rounded time lies in [beginJd, endJd).
+template <typename MakeRow>
+void AppendRows(std::vector<EventRow> &rows, const std::vector<Extreme> &extremes, double beginJd, double endJd,
+                MakeRow makeRow)
+{
+    for (const Extreme &extreme : extremes) {
+        const double jdUt = RoundJdToSecond(extreme.jdUt);
+        if (jdUt < beginJd || jdUt >= endJd)
+            continue;
+        EventRow row = makeRow(extreme);
+        row.jdUt = jdUt;
+        row.value = extreme.value;
+        rows.push_back(std::move(row));
+    }
+}
+
+const Eclipse *MatchEclipse(const std::vector<Eclipse> &eclipses, double jdUt)
+{
+    const auto it = std::lower_bound(eclipses.begin(), eclipses.end(), jdUt - kEclipseMatchDays,
+                                     [](const Eclipse &eclipse, double jd) { return eclipse.jdUt < jd; });
+    if (it != eclipses.end() && it->jdUt <= jdUt + kEclipseMatchDays)
+        return &*it;
+    return nullptr;
+}
+
+GeneratedEvents MakeTables(const Results &results, double beginJd, double endJd)
+{
+    GeneratedEvents events;
+    events.moon.fileName = "moon.db";
+    events.planets.fileName = "planets.db";
+
+    EventTable fullnew{"fullnew", "kind", {}};
+    for (const Phase &phase : results.phases) {
+        const Eclipse *eclipse =
+            MatchEclipse(phase.isFull ? results.lunarEclipses : results.solarEclipses, phase.jdUt);
+        std::string info = Format("%.0f km", phase.distanceKm);
+        if (eclipse != nullptr)
+            info += ", " + eclipse->kind;
+        fullnew.rows.push_back({phase.jdUt, phase.isFull ? "F" : "N", std::move(info), phase.distanceKm});
+    }
+
+    EventTable moonDistance{"distance", "kind", {}};
+    AppendRows(moonDistance.rows, results.moonDistance, beginJd, endJd, [](const Extreme &extreme) {
+        return EventRow{0, extreme.isMaximum ? "A" : "P", Format("%.0f", extreme.value), 0};
+    });
+    auto northSouth = [](const Extreme &extreme) {
+        return EventRow{0, extreme.isMaximum ? "N" : "S", Format("%+.2f\u00B0", extreme.value), 0};
+    };
+    EventTable moonDeclination{"declination", "kind", {}};
+    AppendRows(moonDeclination.rows, results.moonDeclination, beginJd, endJd, northSouth);
+    EventTable moonLatitude{"latitude", "kind", {}};
+    AppendRows(moonLatitude.rows, results.moonLatitude, beginJd, endJd, northSouth);
+    events.moon.tables = {std::move(fullnew), std::move(moonDistance), std::move(moonDeclination),
+                          std::move(moonLatitude)};
+
+    EventTable planetDistance{"distance", "body", {}};
+    EventTable planetDeclination{"declination", "body", {}};
+    for (std::size_t i = 0; i < std::size(kPlanetSearches); ++i) {
+        const Body body = kPlanetSearches[i].body;
+        // The Sun's distance changes little over a year: five decimals show it.
+        const char *distanceFormat = body == Body::Sun ? "%s %.5f AU" : "%s %.4f AU";
+        AppendRows(planetDistance.rows, results.planets[i].distance, beginJd, endJd, [&](const Extreme &extreme) {
+            return EventRow{0, BodyName(body), FormatWithWord(distanceFormat, extreme.isMaximum ? "max" : "min",
+                                                               extreme.value), 0};
+        });
+        AppendRows(planetDeclination.rows, results.planets[i].declination, beginJd, endJd,
+                   [&](const Extreme &extreme) {
+                       return EventRow{0, BodyName(body),
+                                       FormatWithWord("%s %+.2f\u00B0", extreme.isMaximum ? "max" : "min",
+                                                      extreme.value),
+                                       0};
+                   });
+    }
+    // Bodies were appended in a fixed order; a stable sort keeps it among equal times.
+    auto byTime = [](const EventRow &a, const EventRow &b) { return a.jdUt < b.jdUt; };
+    std::stable_sort(planetDistance.rows.begin(), planetDistance.rows.end(), byTime);
+    std::stable_sort(planetDeclination.rows.begin(), planetDeclination.rows.end(), byTime);
+    events.planets.tables = {std::move(planetDistance), std::move(planetDeclination)};
+    return events;
+}
+
+// Runs the tasks on `threadCount` workers, each with its own ephemeris session
+// (the library's state is per thread), reporting progress on the calling thread.
+void RunTasks(const std::vector<std::function<void(const EphemerisSession &)>> &tasks, unsigned threadCount,
+              const std::string &ephemerisDir, const std::function<void(int, int)> &progress)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t nextTask = 0;
+    int tasksDone = 0;
+    unsigned workersDone = 0;
+    std::exception_ptr failure;
+
+    auto work = [&] {
+        try {
+            const EphemerisSession ephemeris(ephemerisDir);
+            while (true) {
+                std::size_t task;
+                {
+                    const std::lock_guard lock(mutex);
+                    if (failure || nextTask == tasks.size())
+                        break;
+                    task = nextTask++;
+                }
+                tasks[task](ephemeris);
+                const std::lock_guard lock(mutex);
+                ++tasksDone;
+                changed.notify_all();
+            }
+        } catch (...) {
+            const std::lock_guard lock(mutex);
+            if (!failure)
+                failure = std::current_exception();
+        }
+        const std::lock_guard lock(mutex);
+        ++workersDone;
+        changed.notify_all();
+    };
+
+    std::vector<std::thread> workers;
+    for (unsigned i = 0; i < threadCount; ++i)
+        workers.emplace_back(work);
+    {
+        std::unique_lock lock(mutex);
+        int reported = -1;
+        while (workersDone < threadCount) {
+            if (progress && tasksDone != reported) {
+                reported = tasksDone;
+                const int done = tasksDone;
+                lock.unlock();
+                progress(done, static_cast<int>(tasks.size()));
+                lock.lock();
+                continue;
+            }
+            changed.wait(lock);
+        }
+    }
+    for (std::thread &worker : workers)
+        worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    if (progress)
+        progress(static_cast<int>(tasks.size()), static_cast<int>(tasks.size()));
+}
+
+} // namespace
+
+double JdOfYearStart(int year)
+{
+    return JdFromDate(year, 1, 1);
+}
+
+GeneratedEvents GenerateEvents(const GeneratorOptions &options)
+{
+    if (options.fromYear < kFirstYear || options.toYear > kLastYear || options.fromYear > options.toYear)
+        throw std::invalid_argument("years must lie in " + std::to_string(kFirstYear) + ".." +
+                                    std::to_string(kLastYear) + " with the first not after the last");
+    if (!(options.stepScale > 0))
+        throw std::invalid_argument("step scale must be positive");
+    if (const std::string problem = CheckEphemerisFiles(options.ephemerisDir); !problem.empty())
+        throw EphemerisError(problem);
+
+    const double beginJd = JdOfYearStart(options.fromYear);
+    const double endJd = JdOfYearStart(options.toYear + 1);
+    const double scale = options.stepScale;
+    Results results;
+
+    std::vector<std::function<void(const EphemerisSession &)>> tasks;
+    // The longest tasks first, so that the workers finish together.
+    tasks.push_back([&](const EphemerisSession &ephemeris) {
+        Channel channel = [&ephemeris](double jdUt, std::span<RateSample> out) {
+            const Position equatorial = ephemeris.Compute(Body::Moon, jdUt, Frame::ApparentEquatorial);
+            const Position ecliptic = ephemeris.Compute(Body::Moon, jdUt, Frame::ApparentEcliptic);
+            out[0] = {equatorial[1], equatorial[4]};
+            out[1] = {ecliptic[1], ecliptic[4]};
+        };
+        const auto series = ScanChannel(channel, beginJd - kMoonMarginDays, endJd + kMoonMarginDays, kMoonApparentStepDays,
+                                        kMoonMinStepDays,
+                                        {kMoonDeclinationRateCurvature, kMoonLatitudeRateCurvature}, scale);
+        results.moonDeclination = KeepTurnings(series[0], kMinSwingDegrees);
+        results.moonLatitude = KeepTurnings(series[1], kMinSwingDegrees);
+    });
+    tasks.push_back([&](const EphemerisSession &ephemeris) {
+        Channel channel = [&ephemeris](double jdUt, std::span<RateSample> out) {
+            const Position geometric = ephemeris.Compute(Body::Moon, jdUt, Frame::Geometric);
+            out[0] = {geometric[2] * kKmPerAu, geometric[5] * kKmPerAu};
+        };
+        const auto series = ScanChannel(channel, beginJd - kMoonMarginDays, endJd + kMoonMarginDays, kMoonDistanceStepDays,
+                                        kMoonMinStepDays, {kMoonDistanceRateCurvatureKm}, scale);
+        results.moonDistance = KeepTurnings(series[0], kDistanceMinSwing);
+    });
+    tasks.push_back([&](const EphemerisSession &ephemeris) {
+        results.phases = FindPhases(ephemeris, beginJd, endJd);
+    });
+    for (std::size_t i = 0; i < std::size(kPlanetSearches); ++i) {
+        const PlanetSearch &search = kPlanetSearches[i];
+        PlanetResult &result = results.planets[i];
+        tasks.push_back([&search, &result, beginJd, endJd, scale](const EphemerisSession &ephemeris) {
+            Channel channel = [&ephemeris, &search](double jdUt, std::span<RateSample> out) {
+                const Position equatorial = ephemeris.Compute(search.body, jdUt, Frame::ApparentEquatorial);
+                out[0] = {equatorial[1], equatorial[4]};
+            };
+            const auto series = ScanChannel(channel, beginJd - kPlanetMarginDays, endJd + kPlanetMarginDays,
+                                            search.declinationStepDays, kPlanetMinStepDays,
+                                            {search.declinationRateCurvature}, scale);
+            result.declination = KeepTurnings(series[0], kMinSwingDegrees);
+        });
+        tasks.push_back([&search, &result, beginJd, endJd, scale](const EphemerisSession &ephemeris) {
+            Channel channel = [&ephemeris, &search](double jdUt, std::span<RateSample> out) {
+                const Position geometric = ephemeris.Compute(search.body, jdUt, Frame::Geometric);
+                out[0] = {geometric[2], geometric[5]};
+            };
+            const auto series = ScanChannel(channel, beginJd - kPlanetMarginDays, endJd + kPlanetMarginDays,
+                                            search.distanceStepDays, kPlanetMinStepDays,
+                                            {search.distanceRateCurvature}, scale);
+            result.distance = KeepTurnings(series[0], kDistanceMinSwing);
+        });
+    }
+    tasks.push_back([&](const EphemerisSession &ephemeris) {
+        results.solarEclipses = ephemeris.SolarEclipses(beginJd - 1, endJd + 1);
+    });
+    tasks.push_back([&](const EphemerisSession &ephemeris) {
+        results.lunarEclipses = ephemeris.LunarEclipses(beginJd - 1, endJd + 1);
+    });
+
+    unsigned threadCount = options.threads;
+    if (threadCount == 0)
+        threadCount = std::max(1u, std::thread::hardware_concurrency());
+    threadCount = std::min<unsigned>(threadCount, static_cast<unsigned>(tasks.size()));
+    RunTasks(tasks, threadCount, options.ephemerisDir, options.progress);
+    return MakeTables(results, beginJd, endJd);
+}
+
+} // namespace selwick::eventgen

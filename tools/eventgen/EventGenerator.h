@@ -1,0 +1,90 @@
+// Event generator: computes the rows of moon.db and planets.db from Swiss
+// Ephemeris (DE431 files of Debian's swe-basic-data).
+//
+// Conventions: times are Julian dates on Universal Time through the library's
+// Delta T (JD 2451545.0 is 2000-01-01 12:00:00 UT), each event time rounded to the
+// whole second; angles in degrees; the Moon's distance in km, other distances
+// in astronomical units. All positions are geocentric: phases, declinations and
+// latitudes are apparent positions of date, distances geometric (centre to
+// centre at the same instant, without light-time).
+//
+// Event definitions (see EVENTS.md):
+//   moon.db  fullnew      Moon's apparent longitude minus the Sun's = 0 ("N") or 180 ("F")
+//            distance     extremes of the Moon's distance, "A" apogee / "P" perigee
+//            declination  extremes of the Moon's declination, "N" maximum / "S" minimum
+//            latitude     extremes of the Moon's ecliptic latitude, "N" / "S"
+//   planets.db distance, declination: extremes for the Sun and Mercury .. Pluto
+// An extreme of declination or latitude counts only when the value moves away
+// from it by at least kMinSwingDegrees before the next opposite extreme.
+#pragma once
+
+#include "Ephemeris.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace selwick::eventgen {
+
+/// Years the generator accepts: the ephemeris files cover 1800..2399, and the
+/// search looks kPlanetMarginDays beyond both ends of the span.
+inline constexpr int kFirstYear = 1803;
+inline constexpr int kLastYear = 2396;
+inline constexpr int kDefaultFromYear = 1900;
+inline constexpr int kDefaultToYear = 2100;
+
+/// The least swing, in degrees, that makes a declination or latitude extreme a
+/// turning of its own (wobbles of arcseconds near a slow planet's turning are not).
+inline constexpr double kMinSwingDegrees = 0.01;
+
+/// One row of an event table: the moment, the kind or body name, the information text.
+struct EventRow {
+    double jdUt = 0;       ///< rounded to the whole second
+    std::string name;      ///< second column: kind letter or body name
+    std::string info;      ///< third column
+    double value = 0;      ///< the event's value (km, AU or degrees); not written
+};
+
+/// One table: its name, the name of its second column and its rows in time order.
+struct EventTable {
+    std::string name;
+    std::string nameColumn;
+    std::vector<EventRow> rows;
+};
+
+/// One database file: its file name and tables.
+struct EventFile {
+    std::string fileName;
+    std::vector<EventTable> tables;
+};
+
+/// Everything one run computes: moon.db (fullnew, distance, declination, latitude)
+/// and planets.db (distance, declination).
+struct GeneratedEvents {
+    EventFile moon;
+    EventFile planets;
+};
+
+/// What to compute and how.
+struct GeneratorOptions {
+    int fromYear = kDefaultFromYear; ///< first whole year, kFirstYear..kLastYear
+    int toYear = kDefaultToYear;     ///< last whole year, fromYear..kLastYear
+    std::string ephemerisDir = kDefaultEphemerisDir;
+    /// Multiplies every sampling step; below 1 samples more finely (for checks).
+    double stepScale = 1.0;
+    /// Worker threads; 0 means one per processor core.
+    unsigned threads = 0;
+    /// Called on the calling thread now and then with the parts done and the parts in all.
+    std::function<void(int done, int total)> progress;
+};
+
+/// Julian date (UT) of 1 January of `year`, 0:00 UT (Gregorian calendar).
+double JdOfYearStart(int year);
+
+/// Computes every event from 1 January fromYear 0:00 UT up to, not including,
+/// 1 January toYear + 1. Throws EphemerisError when the ephemeris files are
+/// missing or a position cannot come from them, std::invalid_argument when the
+/// years lie outside kFirstYear..kLastYear or are out of order.
+GeneratedEvents GenerateEvents(const GeneratorOptions &options);
+
+} // namespace selwick::eventgen

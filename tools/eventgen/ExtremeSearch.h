@@ -1,0 +1,82 @@
+// Search for the turning points of smoothly varying quantities.
+//
+// A channel gives, for one moment, one or more quantities with their rates of
+// change (one ephemeris call can give both the Moon's declination and latitude).
+// The search samples a channel on a regular grid, halves a step wherever a
+// quantity's rate is small enough that it could change sign twice unseen, and
+// refines every sign change of a rate to a root within a set tolerance.
+// KeepTurnings then drops the small wobbles around a turning point.
+//
+// Times are Julian dates (UT); values and rates are in the channel's own units
+// (rates per day). Nothing here knows about the ephemeris.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <vector>
+
+namespace selwick::eventgen {
+
+/// A quantity's value and its rate of change per day at one moment.
+struct RateSample {
+    double value = 0;
+    double ratePerDay = 0;
+};
+
+/// Fills one RateSample per quantity of the channel for the moment jdUt.
+using Channel = std::function<void(double jdUt, std::span<RateSample> quantities)>;
+
+/// How finely a channel is sampled.
+struct ScanSettings {
+    double stepDays = 1;         ///< regular grid step
+    double minStepDays = 0.125;  ///< steps are never halved below this
+    double toleranceDays = 1e-4; ///< roots of the rate are found to within this (9 s)
+    /// The last step takes the slope and curvature from four values this far and
+    /// twice as far either side of the root of the rate (see FindExtremes); 0
+    /// leaves it out.
+    double polishOffsetDays = 0.05;
+    /// Per quantity, an upper bound of |second derivative of the rate| (value
+    /// units per day³). The rate then strays from the straight line between its
+    /// values at a step's ends by at most bound * step² / 8, so a step whose end
+    /// rates share one sign can hold a root only when the smaller of them is
+    /// within that; such a step is halved.
+    std::vector<double> rateCurvatureBounds;
+};
+
+/// A local extreme: its time, its value, and whether it is a maximum.
+struct Extreme {
+    double jdUt = 0;
+    double value = 0;
+    bool isMaximum = false;
+};
+
+/// The extremes of one quantity over a span, and its values at the span's ends.
+struct ExtremeSeries {
+    RateSample atBegin;
+    RateSample atEnd;
+    double beginJd = 0;
+    double endJd = 0;
+    std::vector<Extreme> extremes; ///< time order; maxima and minima alternate
+};
+
+/// Every zero of each quantity's rate in [beginJd, endJd], one ExtremeSeries per
+/// quantity (settings.rateCurvatureBounds.size() of them, at most 4). Each root
+/// is bracketed from the cubics through the values and rates at the bracket's
+/// ends, to settings.toleranceDays, then moved by one Newton step whose slope
+/// and curvature come from values alone: Swiss Ephemeris' rates carry noise of
+/// about 1e-8 degree a day, which moves the root where a value turns as slowly
+/// as Neptune's declination by a minute, while its values are smooth to about
+/// 1e-10 degree. The five-point slope over ±0.1 day errs by far less than a
+/// second for every body. Precondition: beginJd < endJd.
+std::vector<ExtremeSeries> FindExtremes(const Channel &channel, double beginJd, double endJd,
+                                        const ScanSettings &settings);
+
+/// Keeps one extreme per real turning: an extreme counts only when the value
+/// moves away from it by at least minSwing before the next opposite extreme;
+/// among the extremes of one turning the highest maximum or lowest minimum is
+/// kept. The span's end values take part as references, so a turning near an
+/// end counts only once confirmed. The result alternates maxima and minima.
+std::vector<Extreme> KeepTurnings(const ExtremeSeries &series, double minSwing);
+
+} // namespace selwick::eventgen
