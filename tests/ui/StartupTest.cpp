@@ -157,8 +157,8 @@ TEST(Startup, TodayOutsideTheYearsOfTheChartIsClamped) {
     }
 }
 
-// Without event files the window still starts and draws, and each list says which
-// file is missing and how to make it.
+// Without usable event files the window still starts and draws, and each list says
+// which file is missing or damaged and how to make it again.
 TEST(Startup, MissingEventFilesAreNamedInTheLists) {
     UiHarness ui;
     Form1& form = ui.start({2010, 4, 8});
@@ -171,6 +171,28 @@ TEST(Startup, MissingEventFilesAreNamedInTheLists) {
     EXPECT_TRUE(planets.contains(QStringLiteral("selwick-events"))) << planets.toStdString();
     EXPECT_FALSE(lunar.contains(QLatin1Char('\r')));
     EXPECT_FALSE(form.chartState().moonDb->isOpen());
+}
+
+TEST(Startup, DamagedEventFilesAreNamedInTheLists) {
+    UiHarness ui;
+    for (const char* name : {"moon.db", "planets.db"}) {
+        QFile file(QDir(ui.programFolder()).filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+    }
+    Form1& form = ui.start({2010, 4, 8});
+    const QString lunar = form.Text1->toPlainText();
+    const QString planets = form.Text2->toPlainText();
+    EXPECT_TRUE(lunar.contains(QStringLiteral("moon.db"))) << lunar.toStdString();
+    EXPECT_TRUE(lunar.contains(QStringLiteral("selwick-events"))) << lunar.toStdString();
+    EXPECT_TRUE(planets.contains(QStringLiteral("planets.db"))) << planets.toStdString();
+    EXPECT_EQ(ui.selection(), (Selection{8, 4, 2010, "D"}));
+    // The curves are drawn all the same: the distance curve's cyan is on the chart.
+    const QImage chart = form.surface().Image().convertToFormat(QImage::Format_RGB32);
+    int cyan = 0;
+    for (int y = 0; y < chart.height(); ++y)
+        for (int x = 0; x < chart.width(); ++x) cyan += chart.pixel(x, y) == qRgb(0, 255, 255);
+    EXPECT_GT(cyan, 500);
 }
 
 TEST(Startup, ProgramFolderBecomesTheCurrentFolder) {
