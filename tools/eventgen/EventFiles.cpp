@@ -329,6 +329,11 @@ long CheckFile(const std::string &dir, const std::string &fileName, bool isMoon,
         checker.Problem(fileName + ": cannot open: " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(opened)));
         return 0;
     }
+    // A damaged or foreign file fails here once, not once per table.
+    if (sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        checker.Problem(fileName + ": cannot read: " + sqlite3_errmsg(db.get()));
+        return 0;
+    }
     long rows = 0;
     const std::span<const TableRule> tables = isMoon ? std::span<const TableRule>(kMoonTables)
                                                      : std::span<const TableRule>(kPlanetTables);

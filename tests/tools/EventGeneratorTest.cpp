@@ -1,0 +1,332 @@
+// The generated events against published values, and the rules every table keeps.
+#include "EventGenerator.h"
+#include "ExtremeSearch.h"
+#include "GeneratorFixtures.h"
+#include "UtTime.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+using namespace selwick::eventgen;
+
+namespace {
+
+constexpr double kSecondsPerDay = 86400;
+constexpr double kPublishedToleranceSeconds = 60;
+constexpr double kPerigeeToleranceSeconds = 120;
+constexpr double kPerigeeToleranceKm = 2;
+// Times of one event found with different steps agree to the rounding second.
+constexpr double kStepAgreementSeconds = 1.0 + 1e-3;
+
+double Jd(int year, int month, int day, int hour, int minute)
+{
+    return JdFromDate(year, month, day) + (hour * 60 + minute) / 1440.0;
+}
+
+// The row of `table` with second column `name` nearest to jdUt, or null.
+const EventRow *Nearest(const EventTable &table, const std::string &name, double jdUt)
+{
+    const EventRow *nearest = nullptr;
+    for (const EventRow &row : table.rows)
+        if (row.name == name && (nearest == nullptr || std::fabs(row.jdUt - jdUt) < std::fabs(nearest->jdUt - jdUt)))
+            nearest = &row;
+    return nearest;
+}
+
+TEST(EventGenerator, MatchesPublishedEvents)
+{
+    struct Case {
+        const char *id;
+        int year;
+        bool moonFile;
+        const char *table;
+        const char *name;
+        double jdUt;
+        double toleranceSeconds;
+        double value;
+        double valueTolerance;
+        const char *info; // the whole information text, or null
+    };
+    const Case cases[] = {
+        {"1.1 New Moon 2000-01-06 18:14", 2000, true, "fullnew", "N", Jd(2000, 1, 6, 18, 14),
+         kPublishedToleranceSeconds, 0, 0, nullptr},
+        {"1.2 Full Moon 2000-01-21 04:40, total lunar eclipse", 2000, true, "fullnew", "F",
+         Jd(2000, 1, 21, 4, 40), kPublishedToleranceSeconds, 0, 0, nullptr},
+        {"1.3 Mars closest 2003-08-27 09:51 at 0.3727 AU", 2003, false, "distance", "Mars", Jd(2003, 8, 27, 9, 51),
+         kPublishedToleranceSeconds, 0.3727, 0.00005, "min 0.3727 AU"},
+        {"1.4 Earth at perihelion 2022-01-04 06:54 at 0.98334 AU", 2022, false, "distance", "Sun",
+         Jd(2022, 1, 4, 6, 54), kPublishedToleranceSeconds, 0.98334, 0.000005, "min 0.98334 AU"},
+        {"1.5 Moon perigee 2016-11-14 11:21 at 356509 km (geometric)", 2016, true, "distance", "P",
+         Jd(2016, 11, 14, 11, 21), kPerigeeToleranceSeconds, 356509, kPerigeeToleranceKm, nullptr},
+    };
+    double worstSeconds = 0;
+    for (const Case &c : cases) {
+        const GeneratedEvents &events = EventsOfYear(c.year);
+        const EventTable &table = Table(c.moonFile ? events.moon : events.planets, c.table);
+        const EventRow *row = Nearest(table, c.name, c.jdUt);
+        ASSERT_NE(row, nullptr) << c.id;
+        const double errorSeconds = std::fabs(row->jdUt - c.jdUt) * kSecondsPerDay;
+        worstSeconds = std::max(worstSeconds, errorSeconds);
+        EXPECT_LE(errorSeconds, c.toleranceSeconds) << c.id << ": found " << UtcText(row->jdUt);
+        if (c.valueTolerance > 0) {
+            EXPECT_NEAR(row->value, c.value, c.valueTolerance) << c.id;
+        }
+        if (c.info != nullptr) {
+            EXPECT_EQ(row->info, c.info) << c.id;
+        }
+    }
+    std::printf("published events: worst time error %.0f s\n", worstSeconds);
+
+    const EventTable &phases = Table(EventsOfYear(2000).moon, "fullnew");
+    EXPECT_EQ(Nearest(phases, "F", Jd(2000, 1, 21, 4, 40))->info.find("total lunar eclipse") != std::string::npos,
+              true);
+    EXPECT_EQ(Nearest(phases, "N", Jd(2000, 1, 6, 18, 14))->info.find("eclipse"), std::string::npos);
+    // The Moon's distance as a whole number of km, and the perigee's text digits only.
+    EXPECT_EQ(Nearest(Table(EventsOfYear(2016).moon, "distance"), "P", Jd(2016, 11, 14, 11, 21))->info,
+              std::to_string(static_cast<long>(std::lround(
+                  Nearest(Table(EventsOfYear(2016).moon, "distance"), "P", Jd(2016, 11, 14, 11, 21))->value))));
+}
+
+TEST(EventGenerator, EclipsesNamedAtTheirPhases)
+{
+    // 2024: penumbral lunar 25 Mar, total solar 8 Apr, partial lunar 18 Sep, annular solar 2 Oct.
+    const EventTable &phases = Table(EventsOfYear(2024).moon, "fullnew");
+    struct Case {
+        const char *id;
+        const char *kind;
+        double jdUt;
+        const char *eclipse;
+    };
+    const Case cases[] = {
+        {"2.1 penumbral lunar", "F", Jd(2024, 3, 25, 7, 0), "penumbral lunar eclipse"},
+        {"2.2 total solar", "N", Jd(2024, 4, 8, 18, 21), "total solar eclipse"},
+        {"2.3 partial lunar", "F", Jd(2024, 9, 18, 2, 34), "partial lunar eclipse"},
+        {"2.4 annular solar", "N", Jd(2024, 10, 2, 18, 49), "annular solar eclipse"},
+    };
+    int eclipses = 0;
+    for (const EventRow &row : phases.rows)
+        eclipses += row.info.find("eclipse") != std::string::npos;
+    EXPECT_EQ(eclipses, 4);
+    for (const Case &c : cases) {
+        const EventRow *row = Nearest(phases, c.kind, c.jdUt);
+        ASSERT_NE(row, nullptr) << c.id;
+        EXPECT_LE(std::fabs(row->jdUt - c.jdUt) * kSecondsPerDay, kPublishedToleranceSeconds) << c.id;
+        const std::string expected = std::to_string(std::lround(row->value)) + " km, " + c.eclipse;
+        EXPECT_EQ(row->info, expected) << c.id;
+    }
+}
+
+TEST(EventGenerator, TablesKeepTheRulesOfTheEventFiles)
+{
+    for (int year : {2000, 2016}) {
+        const GeneratedEvents &events = EventsOfYear(year);
+        const double beginJd = JdFromDate(year, 1, 1);
+        const double endJd = JdFromDate(year + 1, 1, 1);
+        for (const EventFile *file : {&events.moon, &events.planets}) {
+            for (const EventTable &table : file->tables) {
+                const std::string where = file->fileName + " " + table.name + " " + std::to_string(year);
+                ASSERT_FALSE(table.rows.empty()) << where;
+                for (std::size_t i = 0; i < table.rows.size(); ++i) {
+                    const EventRow &row = table.rows[i];
+                    EXPECT_GE(row.jdUt, beginJd) << where;
+                    EXPECT_LT(row.jdUt, endJd) << where;
+                    EXPECT_EQ(RoundJdToSecond(row.jdUt), row.jdUt) << where << " " << UtcText(row.jdUt);
+                    if (i > 0) {
+                        EXPECT_LE(table.rows[i - 1].jdUt, row.jdUt) << where << " " << UtcText(row.jdUt);
+                    }
+                }
+            }
+        }
+        // moon.db: one row a day at most, and the kinds alternate.
+        struct MoonRule {
+            const char *table;
+            const char *first;
+            const char *second;
+        };
+        for (const MoonRule &rule : {MoonRule{"fullnew", "N", "F"}, MoonRule{"distance", "A", "P"},
+                                     MoonRule{"declination", "N", "S"}, MoonRule{"latitude", "N", "S"}}) {
+            const EventTable &table = Table(events.moon, rule.table);
+            for (std::size_t i = 0; i < table.rows.size(); ++i) {
+                const EventRow &row = table.rows[i];
+                EXPECT_TRUE(row.name == rule.first || row.name == rule.second) << rule.table << " " << row.name;
+                if (i > 0) {
+                    EXPECT_GT(row.jdUt - table.rows[i - 1].jdUt, 1.0) << rule.table << " " << UtcText(row.jdUt);
+                    EXPECT_NE(row.name, table.rows[i - 1].name) << rule.table << " " << UtcText(row.jdUt);
+                }
+            }
+        }
+        // An apogee is above 383000 km and a perigee below: the program tells them apart by that.
+        for (const EventRow &row : Table(events.moon, "distance").rows)
+            EXPECT_EQ(row.name == "A", std::stol(row.info) > 383000) << UtcText(row.jdUt) << " " << row.info;
+    }
+}
+
+TEST(EventGenerator, InformationTexts)
+{
+    const GeneratedEvents &events = EventsOfYear(2022);
+    const EventRow *solstice = Nearest(Table(events.planets, "declination"), "Sun", Jd(2022, 6, 21, 9, 14));
+    ASSERT_NE(solstice, nullptr);
+    EXPECT_EQ(solstice->info, "max +23.44\u00B0");
+    const EventRow *venus = Nearest(Table(events.planets, "distance"), "Venus", Jd(2022, 1, 8, 0, 0));
+    ASSERT_NE(venus, nullptr);
+    EXPECT_EQ(venus->info.substr(0, 4), "min ");
+    EXPECT_EQ(venus->info.size(), std::string("min 0.2658 AU").size()) << venus->info;
+    for (const char *table : {"declination", "latitude"})
+        for (const EventRow &row : Table(events.moon, table).rows) {
+            char expected[32];
+            std::snprintf(expected, sizeof expected, "%+.2f\u00B0", row.value);
+            EXPECT_EQ(row.info, expected) << table;
+            EXPECT_EQ(row.name == "N", row.value > 0) << table << " " << row.info;
+        }
+    const char *bodies[] = {"Sun", "Mercury", "Venus", "Mars", "Jupiter", "Saturn", "Uranus", "Neptune", "Pluto"};
+    for (const char *table : {"distance", "declination"})
+        for (const char *body : bodies)
+            EXPECT_NE(Nearest(Table(events.planets, table), body, Jd(2022, 7, 1, 0, 0)), nullptr)
+                << table << " " << body;
+}
+
+// Over 2072, with Uranus at its southernmost declination, every table found
+// with a quarter of each step holds the same rows, to the rounding second.
+TEST(EventGenerator, AFinerStepFindsNoOtherEvents)
+{
+    const GeneratedEvents &normal = EventsOfYear(2072);
+    GeneratorOptions options;
+    options.fromYear = 2072;
+    options.toYear = 2072;
+    options.stepScale = 0.25;
+    const GeneratedEvents finer = GenerateEvents(options);
+    double worstSeconds = 0;
+    for (const auto &[a, b] : {std::pair{&normal.moon, &finer.moon}, std::pair{&normal.planets, &finer.planets}}) {
+        ASSERT_EQ(a->tables.size(), b->tables.size());
+        for (std::size_t t = 0; t < a->tables.size(); ++t) {
+            const EventTable &coarse = a->tables[t];
+            const EventTable &fine = b->tables[t];
+            const std::string where = a->fileName + " " + coarse.name;
+            ASSERT_EQ(coarse.rows.size(), fine.rows.size()) << where;
+            for (std::size_t i = 0; i < coarse.rows.size(); ++i) {
+                const double seconds = std::fabs(coarse.rows[i].jdUt - fine.rows[i].jdUt) * kSecondsPerDay;
+                worstSeconds = std::max(worstSeconds, seconds);
+                EXPECT_LE(seconds, kStepAgreementSeconds) << where << " " << UtcText(coarse.rows[i].jdUt);
+                EXPECT_EQ(coarse.rows[i].name, fine.rows[i].name) << where;
+                EXPECT_EQ(coarse.rows[i].info, fine.rows[i].info) << where;
+            }
+        }
+    }
+    std::printf("finer step: worst difference %.0f s\n", worstSeconds);
+}
+
+TEST(EventGenerator, WobblesNearASlowTurningGiveOneRow)
+{
+    const EventTable &declination = Table(EventsOfYear(2072).planets, "declination");
+    // For every body, extremes alternate and each moves at least the swing from the last.
+    for (const char *body : {"Sun", "Mercury", "Venus", "Mars", "Jupiter", "Saturn", "Uranus", "Neptune", "Pluto"}) {
+        const EventRow *previous = nullptr;
+        for (const EventRow &row : declination.rows) {
+            if (row.name != body)
+                continue;
+            if (previous != nullptr) {
+                EXPECT_NE(row.info.substr(0, 3), previous->info.substr(0, 3)) << body << " " << UtcText(row.jdUt);
+                EXPECT_GE(std::fabs(row.value - previous->value), kMinSwingDegrees) << body << " " << UtcText(row.jdUt);
+            }
+            previous = &row;
+        }
+    }
+
+    // Uranus turns south to north in 2072. In the first half of the year its
+    // declination wobbles by arcseconds: a plain search finds a minimum and a
+    // maximum there, the table none.
+    const double beginJd = JdFromDate(2072, 1, 1);
+    const double endJd = JdFromDate(2072, 7, 1);
+    const EphemerisSession ephemeris(kDefaultEphemerisDir);
+    Channel channel = [&ephemeris](double jdUt, std::span<RateSample> out) {
+        const Position position = ephemeris.Compute(Body::Uranus, jdUt, Frame::ApparentEquatorial);
+        out[0] = {position[1], position[4]};
+    };
+    ScanSettings settings;
+    settings.stepDays = 1;
+    settings.rateCurvatureBounds = {0};
+    const std::vector<Extreme> raw = FindExtremes(channel, beginJd, endJd, settings)[0].extremes;
+    ASSERT_EQ(raw.size(), 2u);
+    EXPECT_LT(std::fabs(raw[0].value - raw[1].value), kMinSwingDegrees);
+    for (const EventRow &row : declination.rows)
+        if (row.name == "Uranus") {
+            EXPECT_FALSE(row.jdUt >= beginJd && row.jdUt < endJd) << UtcText(row.jdUt);
+        }
+}
+
+TEST(EventGenerator, ThreadsDoNotChangeTheResult)
+{
+    const GeneratedEvents &reference = EventsOfYear(2000);
+    GeneratorOptions options;
+    options.fromYear = 2000;
+    options.toYear = 2000;
+    options.threads = 1;
+    int lastDone = -1;
+    int total = 0;
+    options.progress = [&](int done, int parts) {
+        EXPECT_GE(done, lastDone);
+        lastDone = done;
+        total = parts;
+    };
+    const GeneratedEvents single = GenerateEvents(options);
+    EXPECT_EQ(lastDone, total);
+    for (const auto &[a, b] :
+         {std::pair{&reference.moon, &single.moon}, std::pair{&reference.planets, &single.planets}}) {
+        for (std::size_t t = 0; t < a->tables.size(); ++t) {
+            ASSERT_EQ(a->tables[t].rows.size(), b->tables[t].rows.size()) << a->fileName << " " << a->tables[t].name;
+            for (std::size_t i = 0; i < a->tables[t].rows.size(); ++i) {
+                EXPECT_EQ(a->tables[t].rows[i].jdUt, b->tables[t].rows[i].jdUt);
+                EXPECT_EQ(a->tables[t].rows[i].info, b->tables[t].rows[i].info);
+            }
+        }
+    }
+}
+
+TEST(EventGenerator, RefusesYearsAndFoldersItCannotServe)
+{
+    struct Case {
+        const char *id;
+        int fromYear;
+        int toYear;
+    };
+    for (const Case &c : {Case{"4.1 before the files", 1700, 1900}, Case{"4.2 after the files", 2000, 2500},
+                          Case{"4.3 reversed", 2001, 2000}}) {
+        GeneratorOptions options;
+        options.fromYear = c.fromYear;
+        options.toYear = c.toYear;
+        EXPECT_THROW(GenerateEvents(options), std::invalid_argument) << c.id;
+    }
+    TempFolder empty;
+    GeneratorOptions options;
+    options.fromYear = options.toYear = 2000;
+    options.ephemerisDir = empty.str();
+    try {
+        GenerateEvents(options);
+        ADD_FAILURE() << "no error without ephemeris files";
+    } catch (const EphemerisError &error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("swe-basic-data"), std::string::npos) << message;
+        EXPECT_NE(message.find("sepl_18.se1"), std::string::npos) << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
+}
+
+// A folder that holds only the planets' file: the Moon cannot come from the
+// DE431 files, and the library would quietly fall back to its Moshier theory.
+TEST(EventGenerator, NeverFallsBackToALessPreciseEphemeris)
+{
+    TempFolder partial;
+    fs::copy_file(fs::path(kDefaultEphemerisDir) / "sepl_18.se1", partial / "sepl_18.se1");
+    WriteBytes(partial / "semo_18.se1", "not an ephemeris file");
+    EXPECT_THROW(EphemerisSession{partial.str()}, EphemerisError);
+
+    const EphemerisSession ephemeris(kDefaultEphemerisDir);
+    // 1700 lies before the files: the library would use Moshier there.
+    EXPECT_THROW(ephemeris.Compute(Body::Moon, JdFromDate(1700, 1, 1), Frame::Geometric), EphemerisError);
+    EXPECT_NO_THROW(ephemeris.Compute(Body::Moon, JdFromDate(1900, 1, 1), Frame::Geometric));
+}
+
+} // namespace

@@ -1,0 +1,216 @@
+// The turning-point search on quantities with known extremes, and the rule that
+// merges wobbles into one turning.
+#include "ExtremeSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace selwick::eventgen;
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+// A root within this is well inside the one second that the event files promise.
+constexpr double kRootToleranceDays = 1e-7;
+
+// value = slope * t + amplitude * sin(2 pi t / period)
+struct Wave {
+    double slope;
+    double amplitude;
+    double periodDays;
+
+    RateSample At(double t) const
+    {
+        const double w = kTwoPi / periodDays;
+        return {slope * t + amplitude * std::sin(w * t), slope + amplitude * w * std::cos(w * t)};
+    }
+    // |second derivative of the rate|, the bound the search is told.
+    double RateCurvatureBound() const { return amplitude * std::pow(kTwoPi / periodDays, 3); }
+    // Times of the rate's zeros in [begin, end]: cos(w t) = -slope / (amplitude w).
+    std::vector<double> Roots(double begin, double end) const
+    {
+        const double w = kTwoPi / periodDays;
+        const double angle = std::acos(-slope / (amplitude * w));
+        std::vector<double> roots;
+        for (double k = std::floor(begin / periodDays) - 1; k * periodDays <= end + periodDays; ++k)
+            for (double root : {(angle + kTwoPi * k) / w, (-angle + kTwoPi * k) / w})
+                if (root >= begin && root <= end)
+                    roots.push_back(root);
+        std::sort(roots.begin(), roots.end());
+        return roots;
+    }
+};
+
+Channel WaveChannel(const Wave &wave, int *calls = nullptr)
+{
+    return [wave, calls](double t, std::span<RateSample> out) {
+        if (calls != nullptr)
+            ++*calls;
+        out[0] = wave.At(t);
+    };
+}
+
+TEST(ExtremeSearch, FindsEveryExtremeOfWavesToATenthOfASecond)
+{
+    struct Case {
+        const char *id;
+        Wave wave;
+        double stepDays;
+    };
+    // The slow wave stands for a planet's declination near a stationary point:
+    // its rate barely crosses zero, twice within one step.
+    const Case cases[] = {
+        {"1.1 lunar month, step 2 d", {0, 28, 27.3}, 2},
+        {"1.2 with drift, step 3 d", {0.5, 20, 27.55}, 3},
+        {"1.3 monthly wobble on a slow drift, step 8 d", {1.2e-5, 5.6e-5, 27.3}, 8},
+        {"1.4 yearly loop barely turning, step 8 d", {0.0171, 1.0, 365.25}, 8},
+    };
+    for (const Case &c : cases) {
+        ScanSettings settings;
+        settings.stepDays = c.stepDays;
+        settings.minStepDays = 0.125;
+        settings.rateCurvatureBounds = {c.wave.RateCurvatureBound()};
+        const double begin = 10.3;
+        const double end = 800.9;
+        const auto series = FindExtremes(WaveChannel(c.wave), begin, end, settings);
+        const std::vector<double> roots = c.wave.Roots(begin, end);
+        ASSERT_EQ(series.size(), 1u) << c.id;
+        ASSERT_EQ(series[0].extremes.size(), roots.size()) << c.id;
+        double worstDays = 0;
+        for (std::size_t i = 0; i < roots.size(); ++i) {
+            const Extreme &found = series[0].extremes[i];
+            worstDays = std::max(worstDays, std::fabs(found.jdUt - roots[i]));
+            EXPECT_NEAR(found.jdUt, roots[i], kRootToleranceDays) << c.id << " extreme " << i;
+            EXPECT_NEAR(found.value, c.wave.At(roots[i]).value, 1e-7 * c.wave.amplitude) << c.id;
+            EXPECT_EQ(found.isMaximum, c.wave.At(roots[i] + 1e-3).value < found.value) << c.id;
+            if (i > 0) {
+                EXPECT_NE(found.isMaximum, series[0].extremes[i - 1].isMaximum) << c.id;
+            }
+        }
+        std::printf("%s: %zu extremes, worst %.2g s\n", c.id, roots.size(), worstDays * 86400);
+    }
+}
+
+TEST(ExtremeSearch, HalvesAStepWhereTheRateCouldTouchZeroUnseen)
+{
+    // The rate dips below zero for a quarter of a day in every 6.3: each dip is
+    // a maximum and a minimum inside one 8-day step whose ends have the same
+    // sign of the rate.
+    const Wave wave{0.99, 1.0, kTwoPi};
+    const std::size_t expected = wave.Roots(0, 400).size();
+    ASSERT_GT(expected, 100u);
+
+    ScanSettings settings;
+    settings.stepDays = 8;
+    settings.minStepDays = 0.125;
+    settings.rateCurvatureBounds = {wave.RateCurvatureBound()};
+    int calls = 0;
+    const auto halved = FindExtremes(WaveChannel(wave, &calls), 0, 400, settings);
+    EXPECT_EQ(halved[0].extremes.size(), expected);
+
+    // Told that the rate cannot bend, the search keeps its 8-day steps and
+    // misses most pairs: the bound is what finds them.
+    settings.rateCurvatureBounds = {0};
+    const auto unhalved = FindExtremes(WaveChannel(wave), 0, 400, settings);
+    EXPECT_LT(unhalved[0].extremes.size(), expected / 2);
+}
+
+TEST(ExtremeSearch, SeveralQuantitiesShareOneSampling)
+{
+    const Wave fast{0, 5, 27.2};
+    const Wave slow{0, 28, 27.3 * 3};
+    Channel channel = [&](double t, std::span<RateSample> out) {
+        out[0] = fast.At(t);
+        out[1] = slow.At(t);
+    };
+    ScanSettings settings;
+    settings.stepDays = 2;
+    settings.rateCurvatureBounds = {fast.RateCurvatureBound(), slow.RateCurvatureBound()};
+    const auto series = FindExtremes(channel, 0, 300, settings);
+    ASSERT_EQ(series.size(), 2u);
+    EXPECT_EQ(series[0].extremes.size(), fast.Roots(0, 300).size());
+    EXPECT_EQ(series[1].extremes.size(), slow.Roots(0, 300).size());
+    EXPECT_NEAR(series[1].atBegin.value, 0, 1e-12);
+    EXPECT_NEAR(series[1].atEnd.value, slow.At(300).value, 1e-12);
+}
+
+// ---- KeepTurnings ----
+
+struct TurningCase {
+    const char *id;
+    double beginValue;
+    std::vector<Extreme> extremes; // times 1, 2, 3, ...
+    double endValue;
+    double minSwing;
+    std::vector<double> keptTimes;
+};
+
+ExtremeSeries Series(const TurningCase &c)
+{
+    ExtremeSeries series;
+    series.beginJd = 0;
+    series.atBegin = {c.beginValue, 0};
+    series.extremes = c.extremes;
+    series.endJd = 100;
+    series.atEnd = {c.endValue, 0};
+    return series;
+}
+
+Extreme Max(double t, double v) { return {t, v, true}; }
+Extreme Min(double t, double v) { return {t, v, false}; }
+
+TEST(KeepTurnings, OneExtremePerTurningOfAtLeastTheSwing)
+{
+    const TurningCase cases[] = {
+        {"2.1 large swings kept as they are", 0, {Max(1, 5), Min(2, -5), Max(3, 5)}, 0, 0.01, {1, 2, 3}},
+        {"2.2 wobble at a maximum: the highest of it kept",
+         0,
+         {Max(1, 10.000), Min(2, 9.995), Max(3, 10.002), Min(4, 9.998), Max(5, 10.001), Min(6, 9.0)},
+         10,
+         0.01,
+         {3, 6}},
+        {"2.3 wobble at a minimum: the lowest of it kept",
+         0,
+         {Min(1, -10.000), Max(2, -9.997), Min(3, -10.004), Max(4, -8.0)},
+         -10,
+         0.01,
+         {3, 4}},
+        {"2.4 span begins inside a wobble",
+         9.999,
+         {Min(1, 9.998), Max(2, 10.003), Min(3, 9.0), Max(4, 10.5)},
+         9,
+         0.01,
+         {2, 3, 4}},
+        {"2.5 last turning not yet confirmed by the span's end", 0, {Max(1, 5), Min(2, -5), Max(3, 5)}, 4.995, 0.01,
+         {1, 2}},
+        {"2.6 the span's ends are never kept", 10, {Min(1, 9)}, 10, 0.01, {1}},
+        {"2.7 a swing of exactly the threshold counts", 0, {Max(1, 1.00), Min(2, 0.99), Max(3, 1.0)}, 0, 0.01,
+         {1, 2, 3}},
+        {"2.8 swing 0 keeps every extreme", 0, {Max(1, 1), Min(2, 0.9999999), Max(3, 1)}, 0, 0, {1, 2, 3}},
+        {"2.9 nothing moves enough: nothing kept", 1, {Max(1, 1.004), Min(2, 0.999)}, 1.001, 0.01, {}},
+    };
+    for (const TurningCase &c : cases) {
+        const std::vector<Extreme> kept = KeepTurnings(Series(c), c.minSwing);
+        std::vector<double> times;
+        for (const Extreme &extreme : kept)
+            times.push_back(extreme.jdUt);
+        EXPECT_EQ(times, c.keptTimes) << c.id;
+        for (std::size_t i = 1; i < kept.size(); ++i) {
+            EXPECT_NE(kept[i].isMaximum, kept[i - 1].isMaximum) << c.id;
+            EXPECT_GE(std::fabs(kept[i].value - kept[i - 1].value), c.minSwing) << c.id;
+        }
+        // A kept extreme keeps its own kind.
+        for (const Extreme &extreme : kept)
+            for (const Extreme &input : c.extremes)
+                if (input.jdUt == extreme.jdUt) {
+                    EXPECT_EQ(extreme.isMaximum, input.isMaximum) << c.id;
+                }
+    }
+}
+
+} // namespace
