@@ -104,8 +104,9 @@ TEST(EventTool, ProgressOnlyWhereAsked)
     TempFolder dir;
     const ToolRun run = RunTool({"--out", dir.str(), "--from", "2002", "--to", "2002"}, true);
     ASSERT_EQ(run.status, kExitOk) << run.err;
-    EXPECT_NE(run.err.find("\rselwick-events: computing 2002-2002: "), std::string::npos);
-    EXPECT_EQ(run.err.back(), '\n');
+    EXPECT_NE(run.err.find("\r\033[Kselwick-events: computing 2002-2002: "), std::string::npos) << run.err;
+    // The line is cleared at the end, so that the summary stands alone.
+    EXPECT_EQ(run.err.substr(run.err.size() - 4), "\r\033[K");
     EXPECT_EQ(Lines(run.out), 1);
 }
 

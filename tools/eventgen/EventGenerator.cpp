@@ -292,9 +292,9 @@ void RunTasks(const std::vector<std::function<void(const EphemerisSession &)>> &
     std::vector<std::thread> workers;
     for (unsigned i = 0; i < threadCount; ++i)
         workers.emplace_back(work);
+    int reported = -1;
     {
         std::unique_lock lock(mutex);
-        int reported = -1;
         while (workersDone < threadCount) {
             if (progress && tasksDone != reported) {
                 reported = tasksDone;
@@ -311,7 +311,7 @@ void RunTasks(const std::vector<std::function<void(const EphemerisSession &)>> &
         worker.join();
     if (failure)
         std::rethrow_exception(failure);
-    if (progress)
+    if (progress && reported != static_cast<int>(tasks.size()))
         progress(static_cast<int>(tasks.size()), static_cast<int>(tasks.size()));
 }
 

@@ -14,6 +14,8 @@ namespace selwick::eventgen {
 namespace {
 
 constexpr const char *kPrefix = "selwick-events: ";
+// Progress on a terminal is one line, rewritten in place and cleared at the end.
+constexpr const char *kClearLine = "\r\033[K";
 constexpr const char *kUsage =
     "usage: selwick-events --out DIR [--from YEAR] [--to YEAR] [--ephe DIR] | --verify DIR";
 
@@ -141,7 +143,7 @@ int Generate(const Arguments &arguments, std::ostream &out, std::ostream &err, b
     bool progressShown = false;
     if (showProgress) {
         options.progress = [&err, &span, &progressShown](int done, int total) {
-            err << '\r' << kPrefix << "computing " << span << ": " << done << " of " << total << " parts"
+            err << kClearLine << kPrefix << "computing " << span << ": " << done << " of " << total << " parts"
                 << std::flush;
             progressShown = true;
         };
@@ -151,11 +153,11 @@ int Generate(const Arguments &arguments, std::ostream &out, std::ostream &err, b
         events = GenerateEvents(options);
     } catch (...) {
         if (progressShown)
-            err << '\n';
+            err << kClearLine << std::flush;
         throw;
     }
     if (progressShown)
-        err << '\r' << kPrefix << "writing " << dir << "              \n" << std::flush;
+        err << kClearLine << std::flush;
     WriteEventFiles(dir, {&events.moon, &events.planets});
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
