@@ -124,8 +124,8 @@ EphemerisSession::EphemerisSession(const std::string &dir) : dir_(dir)
     if (const std::string problem = CheckEphemerisFiles(dir); !problem.empty())
         throw EphemerisError(problem);
     swe_set_ephe_path(dir.c_str());
-    // One probe per file, so that an unreadable or foreign file fails here and
-    // not after minutes of work.
+    // One probe per file, so that an unreadable or foreign file fails here,
+    // before any work.
     Compute(Body::Sun, 2451545.0, Frame::ApparentEcliptic);
     Compute(Body::Moon, 2451545.0, Frame::ApparentEcliptic);
 }
@@ -198,6 +198,7 @@ std::vector<Eclipse> EphemerisSession::SolarEclipses(double beginJd, double endJ
             break;
         if (times[0] >= beginJd)
             eclipses.push_back({times[0], SolarKind(flags)});
+        // Solar eclipses too lie at least a lunation apart.
         startJd = times[0] + 10.0;
     }
     return eclipses;

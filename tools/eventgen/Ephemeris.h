@@ -31,11 +31,6 @@ inline constexpr const char *kDefaultEphemerisDir = "/usr/share/libswe/ephe";
 /// IAU 2012 astronomical unit in km, the value Swiss Ephemeris uses.
 inline constexpr double kKmPerAu = 149597870.7;
 
-/// First and last Julian dates (UT) that sepl_18.se1 and semo_18.se1 both cover
-/// (1800-01-01 and 2399-12-31).
-inline constexpr double kEphemerisFirstJd = 2378497.0;
-inline constexpr double kEphemerisLastJd = 2597651.0;
-
 enum class Body { Sun, Moon, Mercury, Venus, Mars, Jupiter, Saturn, Uranus, Neptune, Pluto };
 
 /// The body's English name as written in the event files ("Sun", "Mercury", ...).

@@ -245,8 +245,9 @@ public:
             const long long rowid = sqlite3_column_int64(raw, 0);
             const std::string type = reinterpret_cast<const char *>(sqlite3_column_text(raw, 2));
             if (isMoon && kinds != nullptr) {
-                const unsigned char *kind = sqlite3_column_text(raw, 3);
+                // The type is read first: reading the text may convert the value.
                 const bool isText = sqlite3_column_type(raw, 3) == SQLITE_TEXT;
+                const unsigned char *kind = sqlite3_column_text(raw, 3);
                 if (!isText || kind == nullptr || kind[0] == '\0' || kind[1] != '\0' ||
                     std::strchr(kinds, kind[0]) == nullptr)
                     badKinds.Add(rowid);

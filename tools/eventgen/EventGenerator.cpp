@@ -4,7 +4,6 @@
 #include "UtTime.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
@@ -16,11 +15,11 @@
 namespace selwick::eventgen {
 namespace {
 
-// The Moon's extremes are at most 16 days apart: a margin of 40 days lets every
-// turning near the span's ends be confirmed by the next one.
+// The search runs beyond the span by these margins, so that a turning near
+// either end is judged exactly as in a longer span: the Moon's extremes lie at
+// most about 16 days apart, while near a slow planet's turning in declination
+// the value can take more than a year to move kMinSwingDegrees away.
 constexpr double kMoonMarginDays = 40;
-// Near a slow planet's turning in declination its wobbles can last well over a
-// year before the value moves kMinSwingDegrees away.
 constexpr double kPlanetMarginDays = 800;
 
 // Mean lunation and the mean New Moon of 2000-01-06 with the two largest
@@ -68,8 +67,9 @@ constexpr double kMoonDeclinationRateCurvature = 0.9;
 constexpr double kMoonLatitudeRateCurvature = 0.18;
 constexpr double kMoonMinStepDays = 0.125;
 
-// Extremes of distance need no swing: the distances have no wobble that
-// turns back (checked over 1800..2400); zero keeps every raw extreme.
+// Distances do not wobble at their turnings (over 1900..2100 successive
+// extremes lie at least 11 days apart for the Moon, 53 days for the planets):
+// a swing of zero keeps every extreme found.
 constexpr double kDistanceMinSwing = 0;
 
 struct Phase {
@@ -346,9 +346,9 @@ GeneratedEvents GenerateEvents(const GeneratorOptions &options)
             out[0] = {equatorial[1], equatorial[4]};
             out[1] = {ecliptic[1], ecliptic[4]};
         };
-        const auto series = ScanChannel(channel, beginJd - kMoonMarginDays, endJd + kMoonMarginDays, kMoonApparentStepDays,
-                                        kMoonMinStepDays,
-                                        {kMoonDeclinationRateCurvature, kMoonLatitudeRateCurvature}, scale);
+        const auto series =
+            ScanChannel(channel, beginJd - kMoonMarginDays, endJd + kMoonMarginDays, kMoonApparentStepDays,
+                        kMoonMinStepDays, {kMoonDeclinationRateCurvature, kMoonLatitudeRateCurvature}, scale);
         results.moonDeclination = KeepTurnings(series[0], kMinSwingDegrees);
         results.moonLatitude = KeepTurnings(series[1], kMinSwingDegrees);
     });
@@ -357,8 +357,9 @@ GeneratedEvents GenerateEvents(const GeneratorOptions &options)
             const Position geometric = ephemeris.Compute(Body::Moon, jdUt, Frame::Geometric);
             out[0] = {geometric[2] * kKmPerAu, geometric[5] * kKmPerAu};
         };
-        const auto series = ScanChannel(channel, beginJd - kMoonMarginDays, endJd + kMoonMarginDays, kMoonDistanceStepDays,
-                                        kMoonMinStepDays, {kMoonDistanceRateCurvatureKm}, scale);
+        const auto series =
+            ScanChannel(channel, beginJd - kMoonMarginDays, endJd + kMoonMarginDays, kMoonDistanceStepDays,
+                        kMoonMinStepDays, {kMoonDistanceRateCurvatureKm}, scale);
         results.moonDistance = KeepTurnings(series[0], kDistanceMinSwing);
     });
     tasks.push_back([&](const EphemerisSession &ephemeris) {

@@ -26,8 +26,8 @@
 
 namespace selwick::eventgen {
 
-/// Years the generator accepts: the ephemeris files cover 1800..2399, and the
-/// search looks kPlanetMarginDays beyond both ends of the span.
+/// Years the generator accepts: sepl_18.se1 and semo_18.se1 cover 1800-01-01 to
+/// 2399-12-31, and the search looks 800 days beyond both ends of the span.
 inline constexpr int kFirstYear = 1803;
 inline constexpr int kLastYear = 2396;
 inline constexpr int kDefaultFromYear = 1900;
