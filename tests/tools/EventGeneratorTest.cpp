@@ -188,6 +188,58 @@ TEST(EventGenerator, InformationTexts)
                 << table << " " << body;
 }
 
+// Each extreme is a turning of the ephemeris' values themselves, not only of
+// the library's rates (which put the Moon's latitude extremes up to 6 s off):
+// 1.5 s before a row's second the value still rises towards a maximum, 1.5 s
+// after it falls. Slopes are central differences of values 7.2 minutes apart.
+// Slow planets' declinations turn too gently for values to show one second.
+TEST(EventGenerator, ExtremesAreTurningsOfTheValuesWithinASecond)
+{
+    constexpr double kProbeDays = 1.5 / kSecondsPerDay;
+    constexpr double kSlopeOffsetDays = 0.005;
+    const EphemerisSession ephemeris(kDefaultEphemerisDir);
+    struct Quantity {
+        const char *id;
+        bool moonFile;
+        const char *table;
+        const char *name; // rows of this name only, or null for all
+        Body body;
+        Frame frame;
+        int component;
+    };
+    const Quantity quantities[] = {
+        {"Moon distance", true, "distance", nullptr, Body::Moon, Frame::Geometric, 2},
+        {"Moon declination", true, "declination", nullptr, Body::Moon, Frame::ApparentEquatorial, 1},
+        {"Moon latitude", true, "latitude", nullptr, Body::Moon, Frame::ApparentEcliptic, 1},
+        {"Sun distance", false, "distance", "Sun", Body::Sun, Frame::Geometric, 2},
+        {"Mercury distance", false, "distance", "Mercury", Body::Mercury, Frame::Geometric, 2},
+        {"Jupiter distance", false, "distance", "Jupiter", Body::Jupiter, Frame::Geometric, 2},
+        {"Neptune distance", false, "distance", "Neptune", Body::Neptune, Frame::Geometric, 2},
+        {"Sun declination", false, "declination", "Sun", Body::Sun, Frame::ApparentEquatorial, 1},
+    };
+    for (const Quantity &q : quantities) {
+        auto slope = [&](double jdUt) {
+            const double after = ephemeris.Compute(q.body, jdUt + kSlopeOffsetDays, q.frame)[q.component];
+            const double before = ephemeris.Compute(q.body, jdUt - kSlopeOffsetDays, q.frame)[q.component];
+            return (after - before) / (2 * kSlopeOffsetDays);
+        };
+        int checked = 0;
+        for (int year : {2000, 2016}) {
+            const GeneratedEvents &events = EventsOfYear(year);
+            for (const EventRow &row : Table(q.moonFile ? events.moon : events.planets, q.table).rows) {
+                if (q.name != nullptr && row.name != q.name)
+                    continue;
+                const bool isMaximum = row.name == "A" || row.name == "N" || row.info.rfind("max", 0) == 0;
+                const double sign = isMaximum ? 1 : -1;
+                EXPECT_GT(sign * slope(row.jdUt - kProbeDays), 0) << q.id << " " << UtcText(row.jdUt);
+                EXPECT_LT(sign * slope(row.jdUt + kProbeDays), 0) << q.id << " " << UtcText(row.jdUt);
+                ++checked;
+            }
+        }
+        EXPECT_GT(checked, 0) << q.id;
+    }
+}
+
 // Over 2072, with Uranus at its southernmost declination, every table found
 // with a quarter of each step holds the same rows, to the rounding second.
 TEST(EventGenerator, AFinerStepFindsNoOtherEvents)
