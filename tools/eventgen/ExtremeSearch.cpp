@@ -103,9 +103,9 @@ public:
 private:
     // Narrows the bracket [a, b] of a root of quantity q's rate: each guess is
     // the root of the cubic through the bracket's ends, kept off the ends, and
-    // the guess's sign picks the part that still holds the root. Converges
-    // faster than quadratically once the bracket is small; every eighth guess
-    // is the midpoint, in case the cubic fits badly.
+    // the guess's sign picks the part that still holds the root. A few guesses
+    // suffice once the bracket is small; every eighth guess is the midpoint,
+    // in case the cubic fits badly.
     Extreme Refine(std::size_t q, Point a, Point b, bool isMaximum) const
     {
         const double tolerance = settings_.toleranceDays;
