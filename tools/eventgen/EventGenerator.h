@@ -8,7 +8,7 @@
 // latitudes are apparent positions of date, distances geometric (centre to
 // centre at the same instant, without light-time).
 //
-// Event definitions (see EVENTS.md):
+// Event definitions (README.md, "Event definitions"):
 //   moon.db  fullnew      Moon's apparent longitude minus the Sun's = 0 ("N") or 180 ("F")
 //            distance     extremes of the Moon's distance, "A" apogee / "P" perigee
 //            declination  extremes of the Moon's declination, "N" maximum / "S" minimum
