@@ -11,23 +11,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "chart/ChartPalette.h"
+
 namespace chart {
-
-// Colours, 0x00BBGGRR.
-inline constexpr std::uint32_t kBlack = 0;
-inline constexpr std::uint32_t kRed = 255;
-inline constexpr std::uint32_t kGreen = 65280;
-inline constexpr std::uint32_t kYellow = 65535;
-inline constexpr std::uint32_t kBlue = 16711680;
-inline constexpr std::uint32_t kMagenta = 16711935;
-inline constexpr std::uint32_t kCyan = 16776960;
-inline constexpr std::uint32_t kLightGrey = 14737632;  // weekend shading
-inline constexpr std::uint32_t kSilver = 12632256;     // inner grid
-inline constexpr std::uint32_t kGrey = 10526880;       // middle line
-inline constexpr std::uint32_t kWatermarkGrey = 11579568;
-
-// Nearest integer, halves to the even one (nearbyint in the default rounding mode).
-inline long RoundHalfEven(double value) { return std::lrint(std::nearbyint(value)); }
 
 // Chart values, in double precision from the model's outputs.
 inline double DeclinationValue(double declinationDegrees) { return declinationDegrees / 0.286; }
@@ -43,28 +29,6 @@ inline double PhaseValue(double phaseAngle) { return (std::fabs(180 - phaseAngle
 inline long ChartY(std::int16_t plotTop, std::int16_t plotHeight, double v) {
     const double half = plotHeight / 2.0;
     return RoundHalfEven(plotTop + half - half * (v / 102));
-}
-
-// Colour of the phase curve at phase angle p (degrees); all bounds exclusive.
-inline std::uint32_t PhaseBandColor(double p) {
-    std::uint32_t colour = kGreen;
-    if (p > 45 && p < 225) {
-        colour = kRed;
-    } else if (p > 285 && p < 320) {
-        colour = kBlack;
-    }
-    if (p > 105 && p < 140) colour = kYellow;
-    return colour;
-}
-
-// The band's name as the lunar list calls it.
-inline const char* PhaseBandColorName(std::uint32_t colour) {
-    switch (colour) {
-    case kYellow: return "Yellow";
-    case kRed: return "Red";
-    case kBlack: return "Black";
-    default: return "Green";
-    }
 }
 
 // Follows one curve through the monthly samples and says where a turning point

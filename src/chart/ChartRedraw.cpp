@@ -15,12 +15,6 @@
 
 namespace {
 
-// Bottom end of every tick, just above the frame's top edge (600).
-constexpr float kTickBottom = 570;
-constexpr float kPhaseTickTop = 465;
-constexpr float kDistanceTickTop = 495;
-constexpr float kAngleTickTop = 540;
-
 constexpr float kTitleX = 4000;
 constexpr float kTitleY = 50;
 constexpr float kWatermarkX = 7700;
@@ -90,29 +84,29 @@ void DrawMonthlyCurves(ChartContext& chart, bool declination, bool latitude) {
         switch (phase.step(sample.index, sample.phaseValue)) {
         case Tick::AfterMaximum:
             g.ForeColor(chart::kGreen);
-            g.Line(x, kPhaseTickTop, x, kTickBottom);
+            g.Line(x, chart::kPhaseMarkerTop, x, chart::kMarkerBottom);
             break;
         case Tick::AfterMinimum:
             g.ForeColor(chart::kRed);
-            g.Line(x, kPhaseTickTop, x, kTickBottom);
+            g.Line(x, chart::kPhaseMarkerTop, x, chart::kMarkerBottom);
             break;
         case Tick::None:
             break;
         }
         g.ForeColor(chart::kCyan);
         if (distance.step(sample.index, sample.distanceValue) != Tick::None) {
-            g.Line(x, kDistanceTickTop, x, kTickBottom);
+            g.Line(x, chart::kDistanceMarkerTop, x, chart::kMarkerBottom);
         }
         if (declination) {
             g.ForeColor(chart::kMagenta);
             if (declinationTracker.step(sample.index, sample.declinationValue) != Tick::None) {
-                g.Line(x, kAngleTickTop, x, kTickBottom);
+                g.Line(x, chart::kAngleMarkerTop, x, chart::kMarkerBottom);
             }
         }
         if (latitude) {
             g.ForeColor(chart::kBlue);
             if (latitudeTracker.step(sample.index, sample.latitudeValue) != Tick::None) {
-                g.Line(x, kAngleTickTop, x, kTickBottom);
+                g.Line(x, chart::kAngleMarkerTop, x, chart::kMarkerBottom);
             }
         }
     });

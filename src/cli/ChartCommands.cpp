@@ -268,7 +268,7 @@ int RunSamples(const std::vector<std::string>& args) {
             << RoundTrip(s.phaseAngle) << ',' << RoundTrip(sample.declinationValue) << ','
             << RoundTrip(sample.latitudeValue) << ',' << RoundTrip(sample.distanceValue) << ','
             << RoundTrip(sample.phaseValue) << ','
-            << chart::PhaseBandColorName(chart::PhaseBandColor(s.phaseAngle)) << '\n';
+            << PhaseBandName(s.phaseAngle) << '\n';
     });
     std::cout << csv.str();
     return 0;

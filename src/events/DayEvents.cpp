@@ -11,20 +11,7 @@
 
 namespace {
 
-// Colours, 0x00BBGGRR.
-constexpr std::uint32_t kBlack = 0;
-constexpr std::uint32_t kRed = 255;
-constexpr std::uint32_t kGreen = 65280;
-constexpr std::uint32_t kBlue = 16711680;
-constexpr std::uint32_t kMagenta = 16711935;
-constexpr std::uint32_t kCyan = 16776960;
-
-// Marker bands in the margin above the frame (the frame's top edge is at 600),
-// the same as the monthly chart's turning-point ticks.
-constexpr float kMarkerBottom = 570;
-constexpr float kPhaseMarkerTop = 465;
-constexpr float kDistanceMarkerTop = 495;
-constexpr float kAngleMarkerTop = 540;  // declination and latitude
+using namespace chart;
 
 constexpr float kCircleY = 350;
 constexpr float kCircleRadius = 45;
@@ -36,8 +23,6 @@ constexpr double kApogeePerigeeKm = 383000;
 
 constexpr const char* kLineBreak = "\r\n";
 constexpr std::string_view kLunarTables[] = {"fullnew", "distance", "declination", "latitude"};
-
-long RoundHalfEven(double value) { return std::lrint(std::nearbyint(value)); }
 
 // A caption holding a whole number; 0 when it holds none.
 int CaptionNumber(const std::string& caption) {
@@ -114,14 +99,6 @@ void FilledCircle(DrawingSurface& surface, float x) {
 }
 
 }  // namespace
-
-const char* PhaseBandName(double phaseAngle) {
-    const double p = phaseAngle;
-    if (105 < p && p < 140) return "Yellow";
-    if (45 < p && p < 225) return "Red";
-    if (285 < p && p < 320) return "Black";
-    return "Green";
-}
 
 std::string EventClockText(double dayFraction) {
     constexpr long kSecondsPerDay = 86400;

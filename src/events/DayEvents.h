@@ -15,6 +15,7 @@
 #include <string>
 
 #include "chart/ChartContext.h"
+#include "chart/ChartPalette.h"
 #include "events/EventDatabase.h"
 
 // Phase band name of a phase angle in degrees, all bounds exclusive: "Yellow" for

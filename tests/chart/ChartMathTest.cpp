@@ -74,7 +74,7 @@ TEST(ChartMath, PhaseBandColoursAtTheBounds) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(chart::PhaseBandColor(c.p), c.colour) << c.id;
-        EXPECT_STREQ(chart::PhaseBandColorName(chart::PhaseBandColor(c.p)), c.name) << c.id;
+        EXPECT_STREQ(PhaseBandName(c.p), c.name) << c.id;
     }
 }
 
