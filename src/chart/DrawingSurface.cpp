@@ -50,8 +50,15 @@ DrawingSurface::DrawingSurface()
 DrawingSurface::~DrawingSurface() { endText(); }
 
 int DrawingSurface::ToPixel(double twips) {
+    // Far outside the image nothing is drawn, so positions are held within a few
+    // image widths: a damaged value (huge, infinite or NaN) can then neither
+    // overflow the conversion nor make a line walk billions of pixels.
+    constexpr double kLimitPixels = 16 * kWidthPixels;
+    const double pixels = twips / kTwipsPerPixel;
+    if (!(pixels > -kLimitPixels)) return static_cast<int>(-kLimitPixels);
+    if (!(pixels < kLimitPixels)) return static_cast<int>(kLimitPixels);
     // nearbyint rounds in the default mode, to nearest with halves to even.
-    return static_cast<int>(std::nearbyint(twips / kTwipsPerPixel));
+    return static_cast<int>(std::nearbyint(pixels));
 }
 
 std::uint32_t DrawingSurface::ToRgb(std::uint32_t colour) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <limits>
 
 #include "chart/ChartMath.h"
 #include "chart/DrawingSurface.h"
@@ -33,6 +34,27 @@ TEST(DrawingSurface, TwipsRoundToPixelsHalvesToEven) {
         {"1.7 right edge", 9360, 624},   {"1.8 negative", -15, -1},
     };
     for (const auto& c : cases) EXPECT_EQ(DrawingSurface::ToPixel(c.twips), c.pixel) << c.id;
+}
+
+TEST(DrawingSurface, DamagedCoordinatesDrawNothingAndReturn) {
+    // A damaged event value can reach the surface as a huge, infinite or NaN
+    // position: the calls must return at once and leave the image alone.
+    DrawingSurface g;
+    g.ForeColor(chart::kRed);
+    const float far = 3e38f;
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    g.Line(-far, 0, 0, -far);  // a diagonal that never meets the image
+    g.Line(-far, -far, far, -far);
+    g.Line(nan, 100, 200, nan);
+    g.Line(-inf, 300, inf, 300);
+    g.PSet(nan, nan);
+    g.Circle(far, 350, 45);
+    g.LineFilledBox(far, far, 100, 100);
+    EXPECT_EQ(DrawingSurface::ToPixel(std::numeric_limits<double>::quiet_NaN()), -10000);
+    EXPECT_EQ(CountColour(g.Image(), kWhite), 625 * 393 - CountColour(g.Image(), chart::kRed));
+    // The one line that crosses the image (y = 300 twips) is drawn, clipped.
+    EXPECT_EQ(CountColour(g.Image(), chart::kRed), 625);
 }
 
 TEST(DrawingSurface, ColoursLandOnThePixelsExactly) {
