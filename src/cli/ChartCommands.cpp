@@ -15,6 +15,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "astro/DayNumbers.h"
 #include "chart/ChartMath.h"
 #include "chart/ChartRedraw.h"
 #include "chart/ChartSamples.h"
@@ -101,13 +102,22 @@ public:
 private:
     // Opens are checked, then every table of the files' contract is asked for an
     // empty window, so that a missing table or column is named before the redraw
-    // quietly leaves its events out.
+    // quietly leaves its events out; then the faults that the window queries
+    // cannot see (EventDatabase::contractProblem), and last a second row in the
+    // shown day's window of a moon.db table, which the lists would drop.
     void checkEventFiles() {
+        ChartState day;
+        day.year = selection_.year;
+        day.month = static_cast<std::int16_t>(selection_.month);
+        day.day = static_cast<std::int16_t>(selection_.day);
+        day.tzOffset = state_.tzOffset;
+        JulianDate(day);  // local midnight, as the lists take the day
         const struct {
             EventDatabase* db;
             std::vector<const char*> tables;
-        } files[] = {{state_.moonDb.get(), {"fullnew", "distance", "declination", "latitude"}},
-                     {state_.planetsDb.get(), {"distance", "declination"}}};
+            bool oneRowADay;
+        } files[] = {{state_.moonDb.get(), {"fullnew", "distance", "declination", "latitude"}, true},
+                     {state_.planetsDb.get(), {"distance", "declination"}, false}};
         for (const auto& f : files) {
             std::string problem;
             if (!f.db->isOpen()) {
@@ -121,6 +131,15 @@ private:
                         problem = EventFileNote(*f.db, result.error());
                         break;
                     }
+                }
+                if (problem.empty() && !f.db->contractProblem().empty())
+                    problem = EventFileNote(*f.db, f.db->contractProblem());
+                for (const char* table : f.tables) {
+                    if (!problem.empty() || !f.oneRowADay) break;
+                    EventFields fields{};
+                    const EventQueryResult result =
+                        ReadEventRow(day, f.db, table, day.julianDate, day.julianDate + 1, fields);
+                    if (!result.problem().empty()) problem = EventFileNote(*f.db, result.problem());
                 }
             }
             if (!problem.empty()) {

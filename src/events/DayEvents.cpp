@@ -81,13 +81,17 @@ const char* LunarEventName(std::string_view table, const EventFields& fields, lo
     return nullptr;
 }
 
-// Keeps the first failure among the reads of one list.
+// Keeps the first failure, or fault met by a read, among the reads of one list.
 void NoteFailure(std::string& reason, const EventQueryResult& result) {
-    if (reason.empty() && result.failed()) reason = result.error();
+    if (reason.empty()) reason = result.failed() ? result.error() : result.problem();
 }
 
-void AppendFileNote(std::string& list, const EventDatabase* db, const std::string& reason) {
-    if (db == nullptr || reason.empty()) return;
+// The note for a list: the first failed read, else a fault of the file that its
+// reads cannot see (rows that never come back).
+void AppendFileNote(std::string& list, const EventDatabase* db, const std::string& failure) {
+    if (db == nullptr) return;
+    const std::string& reason = failure.empty() ? db->contractProblem() : failure;
+    if (reason.empty()) return;
     list += EventFileNote(*db, reason);
     list += kLineBreak;
 }

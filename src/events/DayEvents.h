@@ -7,9 +7,11 @@
 // Universal Time; every mark and every listed time is in the local time of
 // state.tzOffset. Positions are rounded to the nearest twip, halves to even.
 //
-// An event file that cannot serve its queries (missing, damaged, lacking a table)
-// does not leave its list silently empty: the list ends with one line naming the
-// file and the fix (EventFileNote). With sound files the lists hold the events only.
+// An event file that cannot serve its queries (missing, damaged, lacking a table,
+// locked) or that breaks the data contract (EventDatabase::contractProblem, a
+// second row in one day's window of moon.db) does not leave its list silently
+// short: the list ends with one line naming the file and the fix (EventFileNote).
+// With sound files the lists hold the events only.
 #pragma once
 
 #include <string>

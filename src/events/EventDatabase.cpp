@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -36,6 +37,28 @@ bool Finalize(Statement& stmt, sqlite3* db, std::string& reason) {
     return true;
 }
 
+// How long a query waits for another program's lock on the file before it fails.
+// Nothing else writes the event files in place (selwick-events renames a new file
+// over the old one), so a lock is rare and brief; one that lasts longer is reported
+// rather than waited out at every query of every redraw.
+constexpr int kLockWaitMs = 200;
+
+bool IsLock(int rc) {
+    const int primary = rc & 0xFF;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// SQLite's reason, with the system's where SQLite's alone is vague: "unable to open
+// database file (Permission denied)".
+std::string Reason(sqlite3* db) {
+    std::string reason = sqlite3_errmsg(db);
+    const int systemError = sqlite3_system_errno(db);
+    if ((sqlite3_extended_errcode(db) & 0xFF) == SQLITE_CANTOPEN && systemError != 0) {
+        reason += std::string(" (") + std::strerror(systemError) + ")";
+    }
+    return reason;
+}
+
 bool OnlyBlanksAndSemicolons(const char* text) {
     for (; text && *text; ++text) {
         if (*text != ' ' && *text != '\t' && *text != '\r' && *text != '\n' && *text != ';') return false;
@@ -63,10 +86,21 @@ FieldValue ColumnValue(sqlite3_stmt* stmt, int column) {
 
 struct EventDatabase::Handle {
     Connection db;
+    bool waitsForLocks = false;
+
+    // A query waits for a lock only while the file was not found locked by the
+    // query before: a lock that stays costs one wait, not one per query.
+    void NoteLocked(bool locked) {
+        if (waitsForLocks == !locked) return;
+        waitsForLocks = !locked;
+        sqlite3_busy_timeout(db.get(), waitsForLocks ? kLockWaitMs : 0);
+    }
 };
 
 // Gives the two reads of this file access to a result's rows.
 struct EventResultAccess {
+    static void SetProblem(EventQueryResult& result, std::string problem) { result.problem_ = std::move(problem); }
+
     // Leaves out every row whose fourth value does not read as a finite number.
     static void DropRowsWithoutMoment(EventQueryResult& result) {
         auto& rows = result.rows_.rows;
@@ -98,6 +132,7 @@ void EventDatabase::Open(const std::string& path) {
     path_ = path;
     error_.clear();
     openError_.clear();
+    contractProblem_.clear();
 
     auto fail = [this](const std::string& reason) {
         openError_ = reason;
@@ -117,28 +152,39 @@ void EventDatabase::Open(const std::string& path) {
     // NOMUTEX: a connection is used by one thread at a time (the window's), so
     // SQLite need not lock it around every call.
     const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    Connection db(raw);
+    auto handle = std::make_unique<Handle>(Handle{Connection(raw)});
+    sqlite3* db = handle->db.get();
     if (rc != SQLITE_OK) {
-        fail(where + ": " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
+        fail(where + ": " + (raw ? Reason(raw) : sqlite3_errstr(rc)));
         return;
     }
+    handle->NoteLocked(false);
+
+    // A lock held by another program is no fault of the file: it stays open, and
+    // its queries read again once the lock is gone.
+    auto keepLocked = [&] {
+        handle->NoteLocked(true);
+        error_ = where + ": " + sqlite3_errmsg(db);
+        handle_ = std::move(handle);
+    };
 
     // SQLite reads the file only at the first statement: read its schema now so
     // that a damaged file is reported at once rather than at every query.
     sqlite3_stmt* rawStmt = nullptr;
-    if (sqlite3_prepare_v2(db.get(), "SELECT count(*) FROM sqlite_master", -1, &rawStmt, nullptr) !=
-        SQLITE_OK) {
-        fail(where + ": " + sqlite3_errmsg(db.get()));
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &rawStmt, nullptr) != SQLITE_OK) {
+        if (IsLock(sqlite3_extended_errcode(db))) return keepLocked();
+        fail(where + ": " + Reason(db));
         return;
     }
     Statement probe(rawStmt);
     if (sqlite3_step(probe.get()) != SQLITE_ROW) {
-        fail(where + ": " + sqlite3_errmsg(db.get()));
+        if (IsLock(sqlite3_extended_errcode(db))) return keepLocked();
+        fail(where + ": " + Reason(db));
         return;
     }
     const sqlite3_int64 tables = sqlite3_column_int64(probe.get(), 0);
     std::string reason;
-    if (!Finalize(probe, db.get(), reason)) {
+    if (!Finalize(probe, db, reason)) {
         fail(where + ": " + reason);
         return;
     }
@@ -149,7 +195,7 @@ void EventDatabase::Open(const std::string& path) {
         return;
     }
 
-    handle_ = std::make_unique<Handle>(Handle{std::move(db)});
+    handle_ = std::move(handle);
 }
 
 void EventDatabase::SetOpenParameter(const std::string& /*parameter*/) {}
@@ -169,11 +215,15 @@ EventQueryResult EventDatabase::Query(const std::string& sql) {
     }
     sqlite3* db = handle_->db.get();
     const auto where = [this] { return fileName() + " in " + folder() + ": "; };
+    const auto failInSqlite = [&] {
+        if (IsLock(sqlite3_extended_errcode(db))) handle_->NoteLocked(true);
+        return fail(where() + sqlite3_errmsg(db));
+    };
 
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &raw, &tail) != SQLITE_OK) {
-        return fail(where() + sqlite3_errmsg(db));
+        return failInSqlite();
     }
     Statement stmt(raw);
     if (!stmt) return fail(where() + "empty query");
@@ -187,7 +237,7 @@ EventQueryResult EventDatabase::Query(const std::string& sql) {
     for (;;) {
         const int rc = sqlite3_step(stmt.get());
         if (rc == SQLITE_DONE) break;
-        if (rc != SQLITE_ROW) return fail(where() + sqlite3_errmsg(db));
+        if (rc != SQLITE_ROW) return failInSqlite();
         EventRow row;
         row.values.reserve(static_cast<std::size_t>(columns));
         for (int c = 0; c < columns; ++c) row.values.push_back(ColumnValue(stmt.get(), c));
@@ -196,8 +246,56 @@ EventQueryResult EventDatabase::Query(const std::string& sql) {
     std::string reason;
     if (!Finalize(stmt, db, reason)) return fail(where() + reason);
 
+    handle_->NoteLocked(false);
     error_.clear();
     return result;
+}
+
+void EventDatabase::CheckContract(std::span<const std::string_view> tables) {
+    contractProblem_.clear();
+    if (!handle_) return;
+    sqlite3* db = handle_->db.get();
+    const std::string where = fileName() + " in " + folder() + ": table ";
+    for (const std::string_view table : tables) {
+        const std::string name(table);
+        // The columns come from the statement alone, without reading a row.
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(db, ("SELECT * FROM " + name).c_str(), -1, &raw, nullptr) != SQLITE_OK) {
+            if (IsLock(sqlite3_extended_errcode(db))) handle_->NoteLocked(true);
+            continue;
+        }
+        const int columns = sqlite3_column_count(raw);
+        sqlite3_finalize(raw);
+        if (columns != 4) {
+            contractProblem_ = where + name + " has " + std::to_string(columns) + " columns, not 4";
+            return;
+        }
+
+        // Null and text values sort before and after the numbers: counted from
+        // the ends of the index on datetime, without reading the rows between.
+        const std::string notNumbersSql = "SELECT (SELECT count(*) FROM " + name +
+                                          " WHERE datetime IS NULL) + (SELECT count(*) FROM " + name +
+                                          " WHERE datetime >= '')";
+        if (sqlite3_prepare_v2(db, notNumbersSql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
+            if (IsLock(sqlite3_extended_errcode(db))) handle_->NoteLocked(true);
+            continue;  // no datetime column: every query on the table says so
+        }
+        Statement count(raw);
+        if (sqlite3_step(raw) != SQLITE_ROW) {
+            if (IsLock(sqlite3_extended_errcode(db))) {
+                handle_->NoteLocked(true);
+                continue;
+            }
+            contractProblem_ = where + name + ": " + sqlite3_errmsg(db);
+            return;
+        }
+        const sqlite3_int64 notNumbers = sqlite3_column_int64(raw, 0);
+        if (notNumbers > 0) {
+            contractProblem_ = where + name + ": " + std::to_string(notNumbers) +
+                               (notNumbers == 1 ? " row" : " rows") + " without a numeric datetime";
+            return;
+        }
+    }
 }
 
 void EventDatabase::Close() {
@@ -223,6 +321,10 @@ void OpenEventDatabases(ChartState& state, const std::string& folder) {
     state.moonDb->SetOpenParameter("");
     state.planetsDb->Open((fs::path(folder) / "planets.db").string());
     state.planetsDb->SetOpenParameter("");
+    static constexpr std::string_view kMoonTables[] = {"fullnew", "distance", "declination", "latitude"};
+    static constexpr std::string_view kPlanetTables[] = {"distance", "declination"};
+    state.moonDb->CheckContract(kMoonTables);
+    state.planetsDb->CheckContract(kPlanetTables);
 }
 
 void CloseEventDatabases(ChartState& state) {
@@ -269,6 +371,11 @@ EventQueryResult RunWindowQuery(ChartState& state, EventDatabase* db, std::strin
 EventQueryResult ReadEventRow(ChartState& state, EventDatabase* db, std::string_view table,
                               double fromDate, double toDate, EventFields& fields) {
     EventQueryResult result = RunWindowQuery(state, db, table, fromDate, toDate);
+    if (const long rows = result.Rows().Count(); rows > 1) {
+        EventResultAccess::SetProblem(result, db->fileName() + " in " + db->folder() + ": table " +
+                                                  std::string(table) + ": " + std::to_string(rows) +
+                                                  " rows within one day, where one is read");
+    }
     // One index for the whole result: a second row would go on at slot 4 and is dropped.
     std::size_t index = 0;
     for (const EventRow& row : result.Rows()) {

@@ -2,9 +2,11 @@
 //
 // EventDatabase stands on the SQLite C library. Files are opened read-only and a
 // missing file is never created; nothing here ever writes to a file. A database
-// that could not be opened is unusable: it answers every query with no row. Every
-// failure keeps its reason (error(), EventQueryResult::error()) for the window and
-// selwick-cli to show; nothing throws.
+// that could not be opened is unusable: it answers every query with no row. A file
+// that another program holds locked is waited for briefly; while it stays locked
+// every query fails at once with "database is locked", and queries read again as
+// soon as the lock is gone. Every failure keeps its reason (error(),
+// EventQueryResult::error()) for the window and selwick-cli to show; nothing throws.
 //
 // Event moments are Julian dates on Universal Time (2000-01-01 0h UT is
 // JD 2451544.5). Every table has four columns; its numeric column `datetime` holds
@@ -15,6 +17,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,12 +57,16 @@ public:
     // Why it failed, naming the file: "moon.db not found in /opt/selwick",
     // "planets.db in /opt/selwick: no such table: distance". Empty on success.
     const std::string& error() const { return error_; }
+    // A fault of the file that a read met without failing, naming the file: a
+    // single-row read that got a second row (ReadEventRow). Empty when none.
+    const std::string& problem() const { return problem_; }
 
 private:
     friend class EventDatabase;
     friend struct EventResultAccess;  // the reads below drop rows without a moment
     EventRowCollection rows_;
     std::string error_;
+    std::string problem_;
     bool finished_ = false;
 };
 
@@ -72,9 +79,11 @@ public:
     EventDatabase& operator=(const EventDatabase&) = delete;
 
     // Opens the file at path read-only and checks at once that SQLite can read it.
-    // A missing file is not created; it, or a damaged one, leaves the database
-    // unusable (isOpen() false) with the reason in error(). A second Open first
-    // closes the file opened before.
+    // A missing file is not created; it, or a damaged or unreadable one, leaves the
+    // database unusable (isOpen() false) with the reason in error(). A file locked
+    // by another program is opened all the same, with "database is locked" in
+    // error() until a query succeeds. A second Open first closes the file opened
+    // before.
     void Open(const std::string& path);
     // Kept for the component's interface; the system passes "". Has no effect.
     void SetOpenParameter(const std::string& parameter);
@@ -84,6 +93,17 @@ public:
     EventQueryResult Query(const std::string& sql);
     // Closes the file; later queries fail with "... is closed". Safe to call twice.
     void Close();
+
+    // Checks, once, what a window query cannot see of the data contract: each of
+    // tables has four columns, and a numeric `datetime` in every row (a null or
+    // text one never falls in a window, so its event would vanish without a
+    // word). The first fault found is kept in contractProblem(), naming the file
+    // and table ("moon.db in /opt/selwick: table latitude has 5 columns, not 4");
+    // the database stays usable. A table that cannot be read at all is left to
+    // the queries to report, and so is a lock.
+    void CheckContract(std::span<const std::string_view> tables);
+    // The fault CheckContract found; empty when none (or before the check).
+    const std::string& contractProblem() const { return contractProblem_; }
 
     bool isOpen() const;
     // The path given to Open.
@@ -101,15 +121,17 @@ private:
     std::string path_;
     std::string error_;
     std::string openError_;  // the reason the database is unusable, kept after queries
+    std::string contractProblem_;
 };
 
 // The four-slot row buffer of one redraw.
 using EventFields = std::array<FieldValue, 4>;
 
 // Creates state.moonDb and state.planetsDb and opens folder + "/moon.db" and
-// folder + "/planets.db" read-only. Does not change the current directory. A file
-// that is missing or damaged leaves its database unusable, with the reason in its
-// error(); the other one is opened all the same.
+// folder + "/planets.db" read-only, then checks each against the data contract
+// (CheckContract). Does not change the current
+// directory. A file that is missing or damaged leaves its database unusable, with
+// the reason in its error(); the other one is opened all the same.
 void OpenEventDatabases(ChartState& state, const std::string& folder);
 
 // Closes moonDb, then planetsDb (each when set).
@@ -133,7 +155,8 @@ void BuildEventQuery(ChartState& state, std::string_view table, double fromDate,
 // fifth slot (a fifth column, a second row) are dropped. No row leaves the four
 // slots exactly as they were. A null db or a failed query gives no row. Returns the
 // finished result: Rows().Count() tells whether a row came, failed() whether the
-// query could not run.
+// query could not run; a second row, which breaks the one-row-a-day rule of
+// moon.db, is named in its problem().
 EventQueryResult ReadEventRow(ChartState& state, EventDatabase* db, std::string_view table,
                               double fromDate, double toDate, EventFields& fields);
 
