@@ -355,12 +355,14 @@ void PrepareOutputDir(const std::string &dir)
         throw EventFileError("output path " + dir + " is not a folder");
     }
     // Creating a file is the only sure test (permissions, read-only mounts, ...).
+    // Registered before it exists, so that a signal in between removes it too.
+    TemporaryFiles temporaries;
     const std::string probe = TemporaryPath(dir, "write-test");
+    temporaries.Add(probe);
     const int descriptor = open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (descriptor < 0)
         throw EventFileError("output folder " + dir + " is not writable: " + std::strerror(errno));
     close(descriptor);
-    unlink(probe.c_str());
 }
 
 void WriteEventFiles(const std::string &dir, const std::vector<const EventFile *> &files)
