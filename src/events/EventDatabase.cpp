@@ -407,6 +407,15 @@ EventQueryResult ForEachEventRow(ChartState& state, EventDatabase* db, std::stri
 std::string EventFileNote(const EventDatabase& db, const std::string& reason) {
     const std::string& why = reason.empty() ? db.error() : reason;
     if (why.empty()) return {};
+    // A file that another program holds, or that this user may not read, is not
+    // mended by making it again: say what does help instead.
+    if (why.find("database is locked") != std::string::npos ||
+        why.find("database table is locked") != std::string::npos) {
+        return why + ": close the program that holds it";
+    }
+    if (why.find("Permission denied") != std::string::npos) {
+        return why + ": make the file and its folder readable";
+    }
     std::string folder = db.folder();
     if (folder.find_first_of(" \t'\"") != std::string::npos) folder = '"' + folder + '"';
     return why + ": run selwick-events --out " + folder;

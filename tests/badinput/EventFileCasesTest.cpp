@@ -119,8 +119,12 @@ struct Expected {
     std::vector<std::string> files;  // "moon.db", "planets.db": the lists with a note
     std::string reason;              // part of each note after the file's name
     std::optional<bool> newMoonListed;
+    std::string fix;                 // how each note ends; empty: make the files again
 
     bool notes(const char* file) const { return std::find(files.begin(), files.end(), file) != files.end(); }
+    std::string fixFor(const std::string& folder) const {
+        return fix.empty() ? ": run selwick-events --out " + folder : fix;
+    }
 };
 
 // Starts the window on the shown day, then shows that day's intraday chart; checks
@@ -140,7 +144,7 @@ void CheckWindow(UiHarness& ui, const Expected& e, const std::string& id) {
                 const QString note = list.trimmed().section(QLatin1Char('\n'), -1);
                 EXPECT_TRUE(note.startsWith(QString::fromLatin1(file)) && note.contains(ui.programFolder()) &&
                             note.contains(QString::fromStdString(e.reason)) &&
-                            note.endsWith(QStringLiteral(": run selwick-events --out ") + ui.programFolder()))
+                            note.endsWith(QString::fromStdString(e.fixFor(ui.programFolder().toStdString()))))
                     << where << ": " << list.toStdString();
             } else {
                 EXPECT_FALSE(list.contains(QStringLiteral("selwick-events"))) << where << ": " << list.toStdString();
@@ -182,7 +186,7 @@ void CheckCli(const std::string& folder, const Expected& e, const std::string& i
         for (std::string line; std::getline(lines, line) && file < e.files.size(); ++file) {
             EXPECT_EQ(line.rfind(std::string("selwick-cli ") + r.verb + ": " + e.files[file], 0), 0u) << where << ": " << line;
             EXPECT_TRUE(Mentions(line, folder) && Mentions(line, e.reason) &&
-                        line.ends_with(": run selwick-events --out " + folder))
+                        line.ends_with(e.fixFor(folder)))
                 << where << ": " << line;
         }
         if (std::string(r.verb) == "samples") {
@@ -268,7 +272,7 @@ TEST(EventFileLocked, ExclusiveLockIsNamedAndOutlived) {
     const fs::path folder = ui.programFolder().toStdString();
     CopyGeneratedFiles(folder);
     const FolderSnapshot before = badinput::Snapshot(folder);
-    const Expected expected{{"moon.db"}, ": database is locked", false};
+    const Expected expected{{"moon.db"}, ": database is locked", false, ": close the program that holds it"};
     {
         OtherConnection holder(folder / "moon.db");
         holder.run("BEGIN EXCLUSIVE");
@@ -332,7 +336,8 @@ TEST(EventFileUnreadable, FolderWithoutPermissions) {
     const auto mode = fs::status(folder).permissions();
     fs::permissions(folder, fs::perms::none);
 
-    const Expected expected{{"moon.db", "planets.db"}, ": unable to open database file (Permission denied)", false};
+    const Expected expected{{"moon.db", "planets.db"}, ": unable to open database file (Permission denied)", false,
+                            ": make the file and its folder readable"};
     {
         badinput::WithoutRootRights nobody;
         ASSERT_TRUE(nobody.ok()) << "cannot switch to user nobody";

@@ -357,6 +357,13 @@ TEST(EventDatabaseOpen, ReasonsSayWhatIsWrong) {
     EXPECT_EQ(EventFileNote(quoted), "moon.db not found in " + spaced.string() +
                                          ": run selwick-events --out \"" + spaced.string() + "\"");
 
+    // Locks and permissions are not mended by making the file again.
+    EXPECT_EQ(EventFileNote(missing, "moon.db in /x: database is locked"),
+              "moon.db in /x: database is locked: close the program that holds it");
+    EXPECT_EQ(EventFileNote(missing, "moon.db in /x: unable to open database file (Permission denied)"),
+              "moon.db in /x: unable to open database file (Permission denied): make the file and "
+              "its folder readable");
+
     WriteDatabase(folder / "good.db", kMoonSchema);
     EventDatabase good;
     good.Open((folder / "good.db").string());
