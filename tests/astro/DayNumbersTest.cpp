@@ -2,19 +2,9 @@
 
 #include "astro/DayNumbers.h"
 #include "astro/MoonPosition.h"
+#include "tests/astro/Moment.h"
 
 namespace {
-
-ChartState Moment(int year, int month, int day, int hour = 0, int minute = 0, float tz = 0) {
-    ChartState s;
-    s.year = year;
-    s.month = static_cast<std::int16_t>(month);
-    s.day = static_cast<std::int16_t>(day);
-    s.hour = hour;
-    s.minute = minute;
-    s.tzOffset = tz;
-    return s;
-}
 
 struct Case {
     const char* id;

@@ -3,23 +3,13 @@
 #include <cmath>
 
 #include "astro/MoonPosition.h"
+#include "tests/astro/Moment.h"
 
 namespace {
 
 // The published worked examples are given to nine decimals (distance to twelve).
 constexpr double kDegreeTolerance = 1e-9;
 constexpr double kDistanceToleranceAu = 1.5e-12;
-
-ChartState Moment(int year, int month, int day, int hour, int minute, float tz) {
-    ChartState s;
-    s.year = year;
-    s.month = static_cast<std::int16_t>(month);
-    s.day = static_cast<std::int16_t>(day);
-    s.hour = hour;
-    s.minute = minute;
-    s.tzOffset = tz;
-    return s;
-}
 
 struct Worked {
     const char* id;
