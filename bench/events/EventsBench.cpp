@@ -131,52 +131,48 @@ void BM_ForEachEventRow_MonthWindow(benchmark::State& bench) {
 }
 BENCHMARK(BM_ForEachEventRow_MonthWindow);
 
+// A chart of 8 April 2010 on the benchmark's files, laid out for mode "H" or "D".
+struct EventChart {
+    ChartState state;
+    DrawingSurface surface;
+    FixedSelection selection;
+    TextCapture texts;
+    ChartContext chart{state, surface, selection, texts};
+
+    explicit EventChart(const char* mode) {
+        OpenEventDatabases(state, Files().folder.string());
+        selection.year = 2010;
+        selection.month = 4;
+        selection.day = 8;
+        const bool intraday = std::string(mode) == "H";
+        state.chartMode = mode;
+        state.columns = intraday ? 24 : 30;
+        state.columnWidth = intraday ? 300 : 240;
+        state.plotLeft = intraday ? 1050 : 900;
+        state.plotWidth = 7200;
+    }
+};
+
 // The event part of one intraday redraw: the markers (4 queries) and the lists (6
 // queries and 2 position-model calls), with the day's circles.
 void BM_IntradayEvents(benchmark::State& bench) {
-    ChartState state;
-    OpenEventDatabases(state, Files().folder.string());
-    DrawingSurface surface;
-    FixedSelection selection;
-    selection.year = 2010;
-    selection.month = 4;
-    selection.day = 8;
-    TextCapture texts;
-    ChartContext chart{state, surface, selection, texts};
-    state.chartMode = "H";
-    state.columns = 24;
-    state.columnWidth = 300;
-    state.plotLeft = 1050;
-    state.plotWidth = 7200;
+    EventChart e("H");
     for (auto _ : bench) {
         EventFields fields{};
-        DrawIntradayEventMarkers(chart, fields);
-        ShowDayEvents(chart, fields);
+        DrawIntradayEventMarkers(e.chart, fields);
+        ShowDayEvents(e.chart, fields);
     }
-    if (texts.lunarEvents.find("Full Moon") == std::string::npos) bench.SkipWithError("no Full Moon listed");
+    if (e.texts.lunarEvents.find("Full Moon") == std::string::npos) bench.SkipWithError("no Full Moon listed");
 }
 BENCHMARK(BM_IntradayEvents);
 
 // The event part of one monthly redraw: the lists and the month's circles.
 void BM_MonthlyEvents(benchmark::State& bench) {
-    ChartState state;
-    OpenEventDatabases(state, Files().folder.string());
-    DrawingSurface surface;
-    FixedSelection selection;
-    selection.year = 2010;
-    selection.month = 4;
-    selection.day = 8;
-    TextCapture texts;
-    ChartContext chart{state, surface, selection, texts};
-    state.chartMode = "D";
-    state.columns = 30;
-    state.columnWidth = 240;
-    state.plotLeft = 900;
-    state.plotWidth = 7200;
+    EventChart e("D");
     for (auto _ : bench) {
         EventFields fields{};
-        ShowDayEvents(chart, fields);
-        DrawMonthlyExtremeCircles(chart, fields);
+        ShowDayEvents(e.chart, fields);
+        DrawMonthlyExtremeCircles(e.chart, fields);
     }
 }
 BENCHMARK(BM_MonthlyEvents);
