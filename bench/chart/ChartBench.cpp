@@ -9,7 +9,7 @@
 #include <string>
 
 #include "chart/ChartRedraw.h"
-#include "chart/DrawingSurface.h"
+#include "surface/DrawingSurface.h"
 #include "chart/FixedSelection.h"
 #include "events/EventDatabase.h"
 

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "chart/DrawingSurface.h"
+#include "surface/DrawingSurface.h"
 #include "chart/FixedSelection.h"
 #include "events/DayEvents.h"
 #include "events/EventDatabase.h"

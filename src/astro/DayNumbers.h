@@ -8,7 +8,7 @@
 // over the whole range 1900..2100.
 #pragma once
 
-#include "chart/ChartState.h"
+#include "state/ChartState.h"
 
 // Writes the Julian date (UT) of the moment held in state to state.julianDate.
 void JulianDate(ChartState& state);

@@ -7,7 +7,7 @@
 // model gives: its results are fixed to the last digits.
 #pragma once
 
-#include "chart/ChartState.h"
+#include "state/ChartState.h"
 
 // Every quantity of one model evaluation, for tests and diagnostics.
 struct MoonPositionDetail {

@@ -8,7 +8,7 @@
 
 #include "chart/ChartMath.h"
 #include "chart/ChartRedraw.h"
-#include "chart/DrawingSurface.h"
+#include "surface/DrawingSurface.h"
 
 namespace {
 

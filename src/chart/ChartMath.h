@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "chart/ChartPalette.h"
+#include "state/ChartPalette.h"
 
 namespace chart {
 

@@ -8,7 +8,7 @@
 #include "astro/MoonPosition.h"
 #include "chart/ChartMath.h"
 #include "chart/ChartSamples.h"
-#include "chart/DrawingSurface.h"
+#include "surface/DrawingSurface.h"
 #include "chart/VectorState.h"
 #include "events/DayEvents.h"
 #include "events/EventDatabase.h"

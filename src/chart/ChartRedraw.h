@@ -1,7 +1,7 @@
 // Chart: the frame and grid, and the whole redraw of the monthly or intraday chart.
 #pragma once
 
-#include "chart/ChartContext.h"
+#include "state/ChartContext.h"
 
 // Erases the surface, writes the plot geometry for state.columns into the state and
 // draws frame, scales, column numbers, weekend shading and inner grid. Leaves the

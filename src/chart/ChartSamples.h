@@ -3,8 +3,8 @@
 
 #include <functional>
 
-#include "chart/ChartControls.h"
-#include "chart/ChartState.h"
+#include "state/ChartControls.h"
+#include "state/ChartState.h"
 
 // One sample of the curves, right after its ComputeMoonPosition call: the state's
 // moment and position fields describe it while the callback runs.

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "astro/DayNumbers.h"
-#include "chart/ChartControls.h"
+#include "state/ChartControls.h"
 
 struct FixedSelection final : ChartSelection {
     int day = 1;

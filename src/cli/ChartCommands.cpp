@@ -19,7 +19,7 @@
 #include "chart/ChartMath.h"
 #include "chart/ChartRedraw.h"
 #include "chart/ChartSamples.h"
-#include "chart/DrawingSurface.h"
+#include "surface/DrawingSurface.h"
 #include "chart/FixedSelection.h"
 #include "cli/CliArgs.h"
 #include "cli/Commands.h"

@@ -3,7 +3,7 @@
 
 #include "astro/DayNumbers.h"
 #include "astro/MoonPosition.h"
-#include "chart/ChartState.h"
+#include "state/ChartState.h"
 #include "cli/CliArgs.h"
 #include "cli/Commands.h"
 

@@ -7,7 +7,7 @@
 
 #include "astro/DayNumbers.h"
 #include "astro/MoonPosition.h"
-#include "chart/DrawingSurface.h"
+#include "surface/DrawingSurface.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 
 #include <string>
 
-#include "chart/ChartContext.h"
-#include "chart/ChartPalette.h"
+#include "state/ChartContext.h"
+#include "state/ChartPalette.h"
 #include "events/EventDatabase.h"
 
 // Phase band name of a phase angle in degrees, all bounds exclusive: "Yellow" for

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "chart/ChartState.h"
+#include "state/ChartState.h"
 #include "events/FieldValue.h"
 
 // One row: its column values in column order.

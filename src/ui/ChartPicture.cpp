@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "chart/DrawingSurface.h"
+#include "surface/DrawingSurface.h"
 
 ChartPicture::ChartPicture(const DrawingSurface& surface, QWidget* parent)
     : QWidget(parent), surface_(surface) {

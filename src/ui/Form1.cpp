@@ -21,7 +21,7 @@
 #include <utility>
 
 #include "astro/DayNumbers.h"
-#include "chart/ChartControls.h"
+#include "state/ChartControls.h"
 #include "chart/ChartRedraw.h"
 #include "events/EventDatabase.h"
 #include "ui/ChartPicture.h"

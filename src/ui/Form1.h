@@ -18,8 +18,8 @@
 #include <array>
 #include <memory>
 
-#include "chart/ChartState.h"
-#include "chart/DrawingSurface.h"
+#include "state/ChartState.h"
+#include "surface/DrawingSurface.h"
 #include "ui/OptionSettings.h"
 #include "ui/UiServices.h"
 

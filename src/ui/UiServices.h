@@ -15,7 +15,7 @@
 #include <memory>
 #include <optional>
 
-#include "chart/ChartContext.h"
+#include "state/ChartContext.h"
 
 class QWidget;
 

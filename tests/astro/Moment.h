@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "chart/ChartState.h"
+#include "state/ChartState.h"
 
 inline ChartState Moment(int year, int month, int day, int hour = 0, int minute = 0, float tz = 0) {
     ChartState s;

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "chart/ChartContext.h"
-#include "chart/ChartState.h"
-#include "chart/DrawingSurface.h"
+#include "state/ChartContext.h"
+#include "state/ChartState.h"
+#include "surface/DrawingSurface.h"
 #include "chart/FixedSelection.h"
 #include "events/EventDatabase.h"
 

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "chart/ChartMath.h"
-#include "chart/DrawingSurface.h"
+#include "surface/DrawingSurface.h"
 #include "tests/chart/ChartTestSupport.h"
 
 namespace {

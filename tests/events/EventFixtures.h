@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "astro/DayNumbers.h"
-#include "chart/ChartContext.h"
-#include "chart/DrawingSurface.h"
+#include "state/ChartContext.h"
+#include "surface/DrawingSurface.h"
 #include "chart/FixedSelection.h"
 #include "events/EventDatabase.h"
 

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "chart/ChartContext.h"
+#include "state/ChartContext.h"
 #include "chart/ChartRedraw.h"
-#include "chart/DrawingSurface.h"
+#include "surface/DrawingSurface.h"
 #include "chart/FixedSelection.h"
 #include "events/EventDatabase.h"
 

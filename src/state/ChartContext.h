@@ -2,8 +2,8 @@
 // build one over their own surface, selection and text sinks.
 #pragma once
 
-#include "chart/ChartControls.h"
-#include "chart/ChartState.h"
+#include "state/ChartControls.h"
+#include "state/ChartState.h"
 
 class DrawingSurface;
 

@@ -1,4 +1,4 @@
-#include "chart/DrawingSurface.h"
+#include "surface/DrawingSurface.h"
 
 #include <QColor>
 #include <QFont>
