@@ -26,9 +26,10 @@ CalendarTerms Terms(const ChartState& s) {
     return {b, c, 15 - centuryDays};
 }
 
-// (hour - tzOffset) / 24 + minute / 1440, with the single-precision offset widened first.
+// (hour - offset) / 24, the offset coming from the state's clock: for a fixed
+// offset, tzOffset widened from single precision.
 double DayFraction(const ChartState& s) {
-    return (static_cast<double>(s.hour) - static_cast<double>(s.tzOffset)) / 24;
+    return (static_cast<double>(s.hour) - ClockOf(s).OffsetAtLocal(s)) / 24;
 }
 
 }  // namespace

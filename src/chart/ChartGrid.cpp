@@ -6,6 +6,7 @@
 // surface as a single-precision number of twips.
 #include <cstdint>
 
+#include "astro/DayNumbers.h"
 #include "chart/ChartMath.h"
 #include "chart/ChartRedraw.h"
 #include "surface/DrawingSurface.h"
@@ -19,8 +20,7 @@ constexpr int kIntradayColumns = 24;
 int16_t Sum16(int a, int b) { return static_cast<int16_t>(a + b); }
 float F(double twips) { return static_cast<float>(twips); }
 
-void WriteGeometry(ChartState& s) {
-    const bool intraday = s.columns == kIntradayColumns;
+void WriteGeometry(ChartState& s, bool intraday) {
     s.scaleMax = 100;
     s.columnWidth = intraday ? 300 : 240;
     s.plotWidth = static_cast<int16_t>(s.columns * s.columnWidth);
@@ -105,11 +105,22 @@ void DrawIntradayGrid(ChartContext& chart) {
     DrawFrame(s, g);
     DrawScaleLines(s, g);
     DrawColumnTicks(s, g);
+    // Each column is labelled with the local hour it starts: 0 .. 23, and on a day
+    // of a clock change in a named zone the hours as the clock showed them.
     const int16_t labelY = Sum16(BottomY(s), 150);
+    const LocalClock& clock = ClockOf(s);
+    ChartState midnight;
+    midnight.year = year;
+    midnight.month = static_cast<int16_t>(month);
+    midnight.day = day;
+    midnight.tzOffset = s.tzOffset;
+    midnight.localClock = s.localClock;
+    JulianDate(midnight);
     for (int i = 0; i <= s.columns - 1; ++i) {
-        g.CurrentX(F(ColumnX(s, i) + (i < 10 ? 60 : 30)));
+        const int hour = clock.ColumnHour(midnight, midnight.julianDate, i);
+        g.CurrentX(F(ColumnX(s, i) + (hour < 10 ? 60 : 30)));
         g.CurrentY(labelY);
-        g.Print(static_cast<double>(i));
+        g.Print(static_cast<double>(hour));
     }
     DrawScaleLabels(s, g);
 
@@ -163,12 +174,28 @@ void DrawMonthlyGrid(ChartContext& chart) {
     g.ForeColor(chart::kBlack);
 }
 
+// Columns of the intraday chart of the selected day: one per hour the local clock
+// runs through, 24 but for the day of a clock change in a named zone (23 or 25
+// for a one-hour change; 24 for a day the clock skipped, which stays empty).
+std::int16_t IntradayColumns(const ChartContext& chart) {
+    const ChartState& s = chart.state;
+    const int minutes = ClockOf(s).DayMinutes(
+        s, static_cast<int>(chart::CaptionNumber(chart.selection.yearCaption())),
+        chart.selection.monthIndex() + 1, static_cast<int>(chart::CaptionNumber(chart.selection.dayCaption())));
+    if (minutes <= 0 || minutes == 24 * 60) return kIntradayColumns;
+    return static_cast<std::int16_t>((minutes + 59) / 60);
+}
+
 }  // namespace
 
 void DrawChartGrid(ChartContext& chart) {
     chart.surface.Cls();
-    WriteGeometry(chart.state);
-    if (chart.state.columns == kIntradayColumns) {
+    // The window sets 24 columns for the intraday chart; a redraw of a day with a
+    // clock change may have left another count.
+    const bool intraday = chart.state.columns == kIntradayColumns || chart.state.chartMode == "H";
+    if (intraday) chart.state.columns = IntradayColumns(chart);
+    WriteGeometry(chart.state, intraday);
+    if (intraday) {
         DrawIntradayGrid(chart);
     } else {
         DrawMonthlyGrid(chart);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "astro/DayNumbers.h"
 #include "state/ChartPalette.h"
 
 namespace chart {
@@ -85,15 +86,7 @@ inline std::int32_t SampleMinute(long i, std::int16_t columnWidth) {
 // Days from 1899-12-30 (day 0) to a Gregorian date; month and day may run past
 // their ranges and are carried.
 inline long DaySerial(int year, int month, int day) {
-    // Days from civil, with March as the year's first month.
-    const int y = year - (month <= 2 ? 1 : 0);
-    const int era = (y >= 0 ? y : y - 399) / 400;
-    const int yoe = y - era * 400;
-    const int mp = (month + 9) % 12;
-    const int doy = (153 * mp + 2) / 5 + day - 1;
-    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    const long daysFrom1970 = static_cast<long>(era) * 146097 + doe - 719468;
-    return daysFrom1970 + 25569;  // 1970-01-01 is day 25569
+    return DaysFromCivil(year, month, day) + 25569;  // 1970-01-01 is day 25569
 }
 
 // Saturday (remainder 0) or Sunday (remainder 1) of the day count from 1899-12-30.

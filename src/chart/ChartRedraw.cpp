@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 #include "astro/MoonPosition.h"
 #include "chart/ChartMath.h"
@@ -70,6 +72,20 @@ void PrintTitleAndWatermark(DrawingSurface& g, const std::string& title) {
     g.ForeColor(chart::kBlack);
 }
 
+// Puts another clock into the state for one scope.
+class ClockSwap {
+public:
+    ClockSwap(ChartState& s, std::shared_ptr<const LocalClock> clock)
+        : s_(s), saved_(std::exchange(s.localClock, std::move(clock))) {}
+    ~ClockSwap() { s_.localClock = std::move(saved_); }
+    ClockSwap(const ClockSwap&) = delete;
+    ClockSwap& operator=(const ClockSwap&) = delete;
+
+private:
+    ChartState& s_;
+    std::shared_ptr<const LocalClock> saved_;
+};
+
 // The monthly curves with their turning-point ticks.
 void DrawMonthlyCurves(ChartContext& chart, bool declination, bool latitude) {
     DrawingSurface& g = chart.surface;
@@ -129,11 +145,19 @@ void SampleChart(ChartState& s, const ChartSelection& selection,
             onSample(sample);
         }
     } else if (s.chartMode == "H") {
-        const long last = chart::SampleCount(24, s.columnWidth);
         s.day = static_cast<std::int16_t>(chart::CaptionNumber(selection.dayCaption()));
         s.month = static_cast<std::int16_t>(selection.monthIndex() + 1);
         s.year = static_cast<std::int32_t>(chart::CaptionNumber(selection.yearCaption()));
         s.hour = 0;
+        s.minute = 0;
+        // The day is walked in elapsed time from its first local midnight, at that
+        // midnight's offset, so that a clock change neither leaves a gap nor turns
+        // the curves back; the day has as many samples as minutes / 3 (480 on a day
+        // of 24 hours, 460 or 500 on a day of a one-hour change).
+        const LocalClock& clock = ClockOf(s);
+        const long last = chart::SampleCount(24, s.columnWidth) *
+                          clock.DayMinutes(s, s.year, s.month, s.day) / 1440;
+        const ClockSwap swap(s, std::make_shared<ConstantOffsetClock>(clock.OffsetAtLocal(s)));
         for (long i = 1; i <= last; ++i) {
             s.minute = chart::SampleMinute(i, s.columnWidth);
             FillSample(s, i, sample);
@@ -164,6 +188,12 @@ void RedrawChart(ChartContext& chart) {
         SampleChart(s, sel, [&](const ChartSample& sample) {
             PlotSample(chart, sample, declination, latitude);
         });
+        const std::string skipped = SkippedDayNote(s, sel);
+        if (!skipped.empty()) {
+            g.CurrentX(static_cast<float>(s.plotLeft + 300));
+            g.CurrentY(static_cast<float>(s.plotTop + 300));
+            g.Print(skipped);
+        }
         const std::string dateText = DrawIntradayEventMarkers(chart, eventFields);
         PrintTitleAndWatermark(g, dateText + " " + sel.yearCaption());
     }

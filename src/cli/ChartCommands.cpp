@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QString>
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <cstdio>
 #include <iostream>
@@ -23,6 +24,7 @@
 #include "chart/FixedSelection.h"
 #include "cli/CliArgs.h"
 #include "cli/Commands.h"
+#include "cli/ZoneOptions.h"
 #include "events/EventDatabase.h"
 
 namespace {
@@ -30,7 +32,7 @@ namespace {
 struct ChartRequest {
     CivilDate date;
     bool intraday = false;
-    float tzOffset = 0;
+    ZoneChoice zone;
     bool declination = true;
     bool latitude = true;
     std::optional<std::string> dataFolder;
@@ -40,7 +42,7 @@ ChartRequest ParseChartRequest(const CliOptions& options) {
     ChartRequest r;
     r.date = ParseDate(options.required("date"));
     r.intraday = options.has("intraday");
-    r.tzOffset = ParseTimeZone(options.value("tz").value_or("0"));
+    r.zone = ParseZoneOptions(options);
     r.declination = !options.has("no-declination");
     r.latitude = !options.has("no-latitude");
     r.dataFolder = options.value("data");
@@ -78,7 +80,8 @@ public:
         selection_.year = r.date.year;
         selection_.declination = r.declination;
         selection_.latitude = r.latitude;
-        state_.tzOffset = r.tzOffset;
+        state_.tzOffset = r.zone.tzOffset;
+        state_.localClock = r.zone.clock;
         state_.chartMode = r.intraday ? "H" : "D";
         state_.columns = static_cast<std::int16_t>(r.intraday ? 24 : selection_.monthLength());
         OpenEventDatabases(state_, r.dataFolder.value_or(ProgramFolder()));
@@ -111,7 +114,9 @@ private:
         day.month = static_cast<std::int16_t>(selection_.month);
         day.day = static_cast<std::int16_t>(selection_.day);
         day.tzOffset = state_.tzOffset;
+        day.localClock = state_.localClock;
         JulianDate(day);  // local midnight, as the lists take the day
+        const double dayEnd = ClockOf(day).MidnightAfter(day, day.julianDate, 1);
         const struct {
             EventDatabase* db;
             std::vector<const char*> tables;
@@ -138,7 +143,7 @@ private:
                     if (!problem.empty() || !f.oneRowADay) break;
                     EventFields fields{};
                     const EventQueryResult result =
-                        ReadEventRow(day, f.db, table, day.julianDate, day.julianDate + 1, fields);
+                        ReadEventRow(day, f.db, table, day.julianDate, dayEnd, fields);
                     if (!result.problem().empty()) problem = EventFileNote(*f.db, result.problem());
                 }
             }
@@ -237,10 +242,28 @@ std::string LocalDateTime(const ChartState& s) {
     return buffer;
 }
 
+// The local date, time and offset of a sample under a named zone: its UT instant
+// (from the model's day number) on that zone's clock, "2010-03-28 03:03+02:00".
+std::string ZoneDateTime(const ChartState& s, const LocalClock& zone) {
+    const double jdUt = s.dayNumber + 2451543.5;
+    const long utMinute = std::lround((jdUt - 2440587.5) * 1440);  // minutes from 1970
+    const long offsetMinutes = std::lround(zone.OffsetAtUt(s, 2440587.5 + utMinute / 1440.0) * 60);
+    ChartState local;
+    local.year = 1970;
+    local.month = 1;
+    local.day = 1;
+    local.minute = static_cast<std::int32_t>(utMinute + offsetMinutes);
+    const long absMinutes = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%c%02ld:%02ld", offsetMinutes < 0 ? '-' : '+', absMinutes / 60,
+                  absMinutes % 60);
+    return LocalDateTime(local) + buffer;
+}
+
 }  // namespace
 
 int RunRender(const std::vector<std::string>& args) {
-    const CliOptions options(args, {"date", "tz", "data", "out"},
+    const CliOptions options(args, {"date", "tz", "zone", "data", "out"},
                              {"intraday", "no-declination", "no-latitude"});
     const ChartRequest request = ParseChartRequest(options);
     const std::string out = options.required("out");
@@ -254,7 +277,7 @@ int RunRender(const std::vector<std::string>& args) {
 }
 
 int RunDay(const std::vector<std::string>& args) {
-    const CliOptions options(args, {"date", "tz", "data"}, {"intraday"});
+    const CliOptions options(args, {"date", "tz", "zone", "data"}, {"intraday"});
     const ChartRequest request = ParseChartRequest(options);
 
     EnsureGuiApplication();
@@ -270,7 +293,7 @@ int RunDay(const std::vector<std::string>& args) {
 }
 
 int RunSamples(const std::vector<std::string>& args) {
-    const CliOptions options(args, {"date", "tz", "data"}, {"intraday"});
+    const CliOptions options(args, {"date", "tz", "zone", "data"}, {"intraday"});
     const ChartRequest request = ParseChartRequest(options);
 
     EnsureGuiApplication();
@@ -281,8 +304,10 @@ int RunSamples(const std::vector<std::string>& args) {
     csv << "localDateTime,moonDeclination,moonLatitude,moonDistance,phaseAngle,"
            "declinationValue,latitudeValue,distanceValue,phaseValue,phaseBand\n";
     ChartState& s = chart.state();
+    // Under a named zone each sample shows its own local time and offset.
+    const std::shared_ptr<const LocalClock> named = s.localClock;
     SampleChart(s, chart.selection(), [&](const ChartSample& sample) {
-        csv << LocalDateTime(s) << ',' << RoundTrip(s.moonDeclination) << ','
+        csv << (named ? ZoneDateTime(s, *named) : LocalDateTime(s)) << ',' << RoundTrip(s.moonDeclination) << ','
             << RoundTrip(s.moonLatitude) << ',' << RoundTrip(s.moonDistance) << ','
             << RoundTrip(s.phaseAngle) << ',' << RoundTrip(sample.declinationValue) << ','
             << RoundTrip(sample.latitudeValue) << ',' << RoundTrip(sample.distanceValue) << ','

@@ -6,9 +6,10 @@
 #include "state/ChartState.h"
 #include "cli/CliArgs.h"
 #include "cli/Commands.h"
+#include "cli/ZoneOptions.h"
 
 int RunPosition(const std::vector<std::string>& args) {
-    const CliOptions options(args, {"date", "hour", "minute", "tz"}, {});
+    const CliOptions options(args, {"date", "hour", "minute", "tz", "zone"}, {});
     const CivilDate date = ParseDate(options.required("date"));
 
     // Set the moment as the chart's sampling does: hours and minutes may run past
@@ -19,7 +20,9 @@ int RunPosition(const std::vector<std::string>& args) {
     state.day = static_cast<std::int16_t>(date.day);
     state.hour = ParseWholeNumber(options.value("hour").value_or("0"), 0, 744, "hour");
     state.minute = ParseWholeNumber(options.value("minute").value_or("0"), 0, 44640, "minute");
-    state.tzOffset = ParseTimeZone(options.value("tz").value_or("0"));
+    const ZoneChoice zone = ParseZoneOptions(options);
+    state.tzOffset = zone.tzOffset;
+    state.localClock = zone.clock;
 
     ComputeMoonPosition(state);
     JulianDate(state);

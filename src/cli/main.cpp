@@ -7,24 +7,30 @@
 
 #include "cli/CliArgs.h"
 #include "cli/Commands.h"
+#include "cli/ZoneOptions.h"
 
 const char* const kUsage =
     "Usage: selwick-cli VERB [OPTIONS]\n"
     "\n"
     "Verbs:\n"
-    "  position --date YYYY-MM-DD [--hour H] [--minute M] [--tz HOURS]\n"
+    "  position --date YYYY-MM-DD [--hour H] [--minute M] [--tz HOURS | --zone NAME]\n"
     "      The Moon's position from the chart's model at local time H:M of the date\n"
     "      (hours and minutes may run past 23 and 59), as one JSON object.\n"
-    "  render --date YYYY-MM-DD [--intraday] [--tz HOURS] [--no-declination]\n"
+    "  render --date YYYY-MM-DD [--intraday] [--tz HOURS | --zone NAME] [--no-declination]\n"
     "         [--no-latitude] [--data DIR] --out FILE\n"
     "      The chart of that month (or, with --intraday, of that day) as the window\n"
     "      shows it: a Windows bitmap for .bmp, PNG for .png.\n"
-    "  day --date YYYY-MM-DD [--intraday] [--tz HOURS] [--data DIR]\n"
+    "  day --date YYYY-MM-DD [--intraday] [--tz HOURS | --zone NAME] [--data DIR]\n"
     "      The texts under the chart (caption, lunar and planetary lists) as JSON.\n"
-    "  samples --date YYYY-MM-DD [--intraday] [--tz HOURS] [--data DIR]\n"
+    "  samples --date YYYY-MM-DD [--intraday] [--tz HOURS | --zone NAME] [--data DIR]\n"
     "      The chart's samples as CSV: local time, model values, chart values, phase band.\n"
     "\n"
+    "  zones\n"
+    "      The names that --zone takes, one a line.\n"
+    "\n"
     "HOURS is the time zone in hours east of Universal Time: -12 to 12, or 5.5.\n"
+    "NAME is a zone of the system's time-zone database, such as Europe/Berlin, with\n"
+    "its daylight saving, or 'system' for the system's own zone.\n"
     "DIR holds moon.db and planets.db; by default the folder of this program.\n";
 
 int main(int argc, char** argv) {
@@ -46,6 +52,7 @@ int main(int argc, char** argv) {
         if (verb == "render") return RunRender(args);
         if (verb == "day") return RunDay(args);
         if (verb == "samples") return RunSamples(args);
+        if (verb == "zones") return RunZones(args);
         std::cerr << "selwick-cli: unknown verb '" << verb << "' (see selwick-cli --help)\n";
         return 2;
     } catch (const CliError& e) {

@@ -48,15 +48,37 @@ void ClearFields(EventFields& fields) {
 }
 
 // The event's local time on the Julian-date scale, its day starting at midnight
-// rather than noon (+ 0.5), from the UT moment in slot 3.
+// rather than noon (+ 0.5), from the UT moment in slot 3 and the offset in force then.
 double LocalEventTime(const ChartState& s, const EventFields& fields) {
-    return fields[3].number() + static_cast<double>(s.tzOffset) / 24 + 0.5;
+    const double jdUt = fields[3].number();
+    return jdUt + ClockOf(s).OffsetAtUt(s, jdUt) / 24 + 0.5;
 }
 
 double DayFraction(double t) { return t - std::trunc(t); }
 
-float IntradayX(const ChartState& s, double dayFraction) {
-    return static_cast<float>(RoundHalfEven(s.plotLeft + dayFraction * s.plotWidth));
+// The intraday x of an event `days` after the chart's left edge; 24 columns make a day.
+float IntradayX(const ChartState& s, double days) {
+    const double dayWidth = s.columnWidth * 24;
+    return static_cast<float>(RoundHalfEven(s.plotLeft + days * dayWidth));
+}
+
+// The local day of the selected date: its first and last instants (UT) and, for a
+// date that the clock skipped, the line saying so.
+struct LocalDay {
+    double startUt = 0;
+    double endUt = 0;
+};
+
+LocalDay SelectedLocalDay(ChartState& s) {
+    JulianDate(s);
+    return {s.julianDate, ClockOf(s).MidnightAfter(s, s.julianDate, 1)};
+}
+
+// The listed time of an event: "h:mm", and on a day of a clock change the zone's
+// abbreviation.
+std::string ListedTime(const ChartState& s, const EventFields& fields, const LocalDay& day) {
+    return EventClockText(s.eventClock) +
+           ClockOf(s).TimeSuffix(fields[3].number(), day.startUt, day.endUt);
 }
 
 // The name of the lunar event held in fields after the read of table, or nullptr.
@@ -104,6 +126,15 @@ void FilledCircle(DrawingSurface& surface, float x) {
 
 }  // namespace
 
+std::string SkippedDayNote(const ChartState& state, const ChartSelection& selection) {
+    const LocalClock& clock = ClockOf(state);
+    const int day = CaptionNumber(selection.dayCaption());
+    const int year = CaptionNumber(selection.yearCaption());
+    if (clock.DayMinutes(state, year, selection.monthIndex() + 1, day) != 0) return {};
+    return "No such day in " + clock.Name() + ": its clocks skipped " + selection.dayCaption() + " " +
+           selection.monthCaption() + " " + selection.yearCaption() + ".";
+}
+
 std::string EventClockText(double dayFraction) {
     constexpr long kSecondsPerDay = 86400;
     long seconds = RoundHalfEven(dayFraction * kSecondsPerDay) % kSecondsPerDay;
@@ -123,14 +154,14 @@ std::string DrawIntradayEventMarkers(ChartContext& chart, EventFields& fields) {
     EventDatabase* moonDb = s.moonDb.get();
 
     TakeSelectedDay(chart);
-    JulianDate(s);
-    const double from = s.julianDate;
-    const double to = s.julianDate + 1;
+    const LocalDay day = SelectedLocalDay(s);
+    const double from = day.startUt;
+    const double to = day.endUt;
     surface.DrawWidth(2);
 
     auto marker = [&](float top) {
         s.eventTime = LocalEventTime(s, fields);
-        const float x = IntradayX(s, DayFraction(s.eventTime));
+        const float x = IntradayX(s, ClockOf(s).IntradayDays(fields[3].number(), from, s.eventTime));
         surface.Line(x, top, x, kMarkerBottom);
     };
 
@@ -191,6 +222,9 @@ void ShowDayEvents(ChartContext& chart, EventFields& fields) {
     s.phaseText = std::string(kLineBreak) + "Lunar Phase: " + s.phaseColorStart + " Period";
     if (s.phaseColorStart != s.phaseColorEnd) s.phaseText += " changing to " + s.phaseColorEnd;
     s.phaseText += kLineBreak;
+    TakeSelectedDay(chart);
+    const std::string skipped = SkippedDayNote(s, selection);
+    if (!skipped.empty()) s.phaseText = kLineBreak + skipped + kLineBreak;
 
     // Lunar events, in table order. The slots are not cleared between the reads: a
     // read without a row keeps the previous table's row, and its Count of 0 keeps
@@ -200,10 +234,10 @@ void ShowDayEvents(ChartContext& chart, EventFields& fields) {
     s.lunarEventsText.clear();
     TakeSelectedDay(chart);
     ClearFields(fields);
-    JulianDate(s);
+    const LocalDay lunarDay = SelectedLocalDay(s);
     for (std::string_view table : kLunarTables) {
         const EventQueryResult result =
-            ReadEventRow(s, moonDb, table, s.julianDate, s.julianDate + 1, fields);
+            ReadEventRow(s, moonDb, table, lunarDay.startUt, lunarDay.endUt, fields);
         NoteFailure(moonFailure, result);
         const char* name = LunarEventName(table, fields, result.Rows().Count());
         if (name == nullptr) continue;
@@ -211,7 +245,7 @@ void ShowDayEvents(ChartContext& chart, EventFields& fields) {
         s.eventTime = DayFraction(s.eventTime);
         s.eventClock = s.eventTime;
         s.lunarEventsText += name;
-        s.lunarEventsText += " (" + fields[2].text() + ") at " + EventClockText(s.eventClock) + kLineBreak;
+        s.lunarEventsText += " (" + fields[2].text() + ") at " + ListedTime(s, fields, lunarDay) + kLineBreak;
     }
     AppendFileNote(s.lunarEventsText, moonDb, moonFailure);
     chart.texts.setLunarEvents(s.phaseText + s.lunarEventsText);
@@ -223,20 +257,24 @@ void ShowDayEvents(ChartContext& chart, EventFields& fields) {
     s.planetEventsText = kLineBreak;
     TakeSelectedDay(chart);
     ClearFields(fields);
-    JulianDate(s);
+    const LocalDay planetDay = SelectedLocalDay(s);
     const struct {
         std::string_view table;
         const char* prefix;
     } kPlanetTables[] = {{"distance", "Distance Extreme "}, {"declination", "Declination Extreme "}};
     for (const auto& p : kPlanetTables) {
         const EventQueryResult result =
-            ForEachEventRow(s, planetsDb, p.table, s.julianDate, s.julianDate + 1, fields, [&] {
+            ForEachEventRow(s, planetsDb, p.table, planetDay.startUt, planetDay.endUt, fields, [&] {
                 s.eventTime = LocalEventTime(s, fields);
                 const double dayFraction = DayFraction(s.eventTime);
                 s.eventClock = dayFraction;
                 s.planetEventsText += p.prefix + fields[1].text() + " (" + fields[2].text() + ") at " +
-                                      EventClockText(s.eventClock) + kLineBreak;
-                if (s.chartMode == "H") FilledCircle(surface, IntradayX(s, dayFraction));
+                                      ListedTime(s, fields, planetDay) + kLineBreak;
+                if (s.chartMode == "H") {
+                    const double days =
+                        ClockOf(s).IntradayDays(fields[3].number(), planetDay.startUt, s.eventTime);
+                    FilledCircle(surface, IntradayX(s, days));
+                }
             });
         NoteFailure(planetsFailure, result);
     }
@@ -255,6 +293,9 @@ void DrawMonthlyExtremeCircles(ChartContext& chart, EventFields& fields) {
     JulianDate(s);  // local midnight at the start of the 1st, in UT
     const int days = chart.selection.monthLength();
     if (days <= 0) return;
+    const LocalClock& clock = ClockOf(s);
+    const double monthStartOffset = clock.OffsetAtLocal(s);
+    const double monthEndUt = clock.MidnightAfter(s, s.julianDate, days);
 
     // julianDate is already a local midnight on the UT scale, so slot 3 minus it is
     // the event's local time counted from the month's start: adding tzOffset once
@@ -265,10 +306,13 @@ void DrawMonthlyExtremeCircles(ChartContext& chart, EventFields& fields) {
         // The moment was selected by its datetime; a fourth value that strays more
         // than a day from the month disagrees with it and would land off the chart.
         if (!(eventUt >= s.julianDate - 1 && eventUt <= s.julianDate + days + 1)) return;
-        const double x = s.plotLeft + (eventUt - s.julianDate) * s.plotWidth / days;
+        // On the local clock: a change of offset within the month moves the
+        // circles after it by the change (0 for a fixed offset).
+        const double shiftDays = (clock.OffsetAtUt(s, eventUt) - monthStartOffset) / 24;
+        const double x = s.plotLeft + (eventUt + shiftDays - s.julianDate) * s.plotWidth / days;
         FilledCircle(chart.surface, static_cast<float>(RoundHalfEven(x)));
     };
     EventDatabase* planetsDb = s.planetsDb.get();
-    ForEachEventRow(s, planetsDb, "distance", s.julianDate, s.julianDate + days, fields, circle);
-    ForEachEventRow(s, planetsDb, "declination", s.julianDate, s.julianDate + days, fields, circle);
+    ForEachEventRow(s, planetsDb, "distance", s.julianDate, monthEndUt, fields, circle);
+    ForEachEventRow(s, planetsDb, "declination", s.julianDate, monthEndUt, fields, circle);
 }

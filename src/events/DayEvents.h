@@ -4,8 +4,10 @@
 // query the event files through the redraw's row buffer, draw on chart.surface in
 // twips and, for ShowDayEvents, write the date caption and the two lists through
 // chart.texts (line breaks "\r\n"). Event moments in the files are Julian dates on
-// Universal Time; every mark and every listed time is in the local time of
-// state.tzOffset. Positions are rounded to the nearest twip, halves to even.
+// Universal Time; every mark and every listed time is in the local time of the
+// state's clock (ClockOf: the fixed tzOffset, or a named zone's offset in force at
+// that instant), and the selected day runs from its local midnight to the next,
+// 23, 24 or 25 hours later. Positions are rounded to the nearest twip, halves to even.
 //
 // An event file that cannot serve its queries (missing, damaged, lacking a table,
 // locked) or that breaks the data contract (EventDatabase::contractProblem, a
@@ -23,6 +25,10 @@
 // Phase band name of a phase angle in degrees, all bounds exclusive: "Yellow" for
 // 105..140, else "Red" for 45..225, else "Black" for 285..320, else "Green".
 const char* PhaseBandName(double phaseAngle);
+
+// For a date that the local clock skipped altogether (Pacific/Apia went from 29
+// to 31 December 2011), the line that says so; empty for every other date.
+std::string SkippedDayNote(const ChartState& state, const ChartSelection& selection);
 
 // The local time of day of a moment t on the Julian-date scale, as "h:mm" (hours
 // 0..23 without a leading zero). The time is rounded to the nearest second before

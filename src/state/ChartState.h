@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 
+#include "state/LocalClock.h"
+
 class EventDatabase;
 
 struct ChartState {
@@ -60,4 +62,17 @@ struct ChartState {
     std::string queryText;  // SQL text of the most recent query
 
     double eventTime = 0;  // local time of the event being handled, on the Julian-date scale
+
+    // Where tzOffset comes from: unset for the fixed offset itself, or a named
+    // time zone (src/zones). Read it through ClockOf.
+    std::shared_ptr<const LocalClock> localClock;
 };
+
+/// The clock of state: its named zone, or the fixed offset tzOffset.
+inline const LocalClock& ClockOf(const ChartState& state) {
+    return state.localClock ? *state.localClock : FixedOffsetClock::Instance();
+}
+
+inline double FixedOffsetClock::OffsetAtLocal(const ChartState& state) const {
+    return static_cast<double>(state.tzOffset);
+}

@@ -1,0 +1,21 @@
+// selwick-cli: the time zone of a verb, --tz HOURS (a fixed offset) or --zone NAME
+// (a named zone of the system's database, or "system" for the system's own).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "cli/CliArgs.h"
+#include "state/LocalClock.h"
+
+struct ZoneChoice {
+    float tzOffset = 0;                        // --tz, 0 when not given
+    std::shared_ptr<const LocalClock> clock;   // --zone; unset for a fixed offset
+};
+
+// Reads --tz and --zone. Both at once, a bad offset or a name the system does not
+// know is a CliError.
+ZoneChoice ParseZoneOptions(const CliOptions& options);
+
+// selwick-cli zones: every zone name, one a line.
+int RunZones(const std::vector<std::string>& args);
