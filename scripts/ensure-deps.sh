@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev sqlite3
   libswe-dev swe-basic-data
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation fontconfig
+  fonts-liberation fontconfig tzdata
   clang libclang-rt-14-dev
 )
 if [ "${SELWICK_WITH_DISPLAY_TOOLS:-0}" = 1 ]; then

@@ -12,6 +12,7 @@
 #include "surface/DrawingSurface.h"
 #include "chart/FixedSelection.h"
 #include "events/EventDatabase.h"
+#include "zones/NamedZone.h"
 
 namespace {
 
@@ -60,11 +61,12 @@ struct BenchChart {
     TextCapture texts;
     ChartContext chart{state, surface, selection, texts};
 
-    BenchChart(bool intraday, int year, int month, int day) {
+    BenchChart(bool intraday, int year, int month, int day, const char* zone = nullptr) {
         selection.year = year;
         selection.month = month;
         selection.day = day;
         state.tzOffset = 1;
+        if (zone) state.localClock = NamedZoneClock::Open(zone);
         state.chartMode = intraday ? "H" : "D";
         state.columns = static_cast<std::int16_t>(intraday ? 24 : selection.monthLength());
         OpenEventDatabases(state, EventFolder());
@@ -91,6 +93,26 @@ void BM_RedrawChartIntraday(benchmark::State& bench) {
     }
 }
 BENCHMARK(BM_RedrawChartIntraday)->Unit(benchmark::kMicrosecond);
+
+// The same month and day under Europe/Berlin, whose clocks change on 28 March:
+// every sample's offset comes from the zone's table.
+void BM_RedrawChartMonthlyBerlin(benchmark::State& bench) {
+    BenchChart c(false, 2010, 3, 8, "Europe/Berlin");
+    for (auto _ : bench) {
+        RedrawChart(c.chart);
+        benchmark::DoNotOptimize(c.surface.Image().constBits());
+    }
+}
+BENCHMARK(BM_RedrawChartMonthlyBerlin)->Unit(benchmark::kMicrosecond);
+
+void BM_RedrawChartIntradayBerlin(benchmark::State& bench) {
+    BenchChart c(true, 2010, 3, 28, "Europe/Berlin");
+    for (auto _ : bench) {
+        RedrawChart(c.chart);
+        benchmark::DoNotOptimize(c.surface.Image().constBits());
+    }
+}
+BENCHMARK(BM_RedrawChartIntradayBerlin)->Unit(benchmark::kMicrosecond);
 
 // The grid alone, for comparison: erase, lines, boxes and 48 to 49 labels.
 void BM_DrawChartGridMonthly(benchmark::State& bench) {

@@ -31,7 +31,9 @@ std::int64_t LocalSeconds(const ChartState& s) {
 
 std::shared_ptr<const NamedZoneClock> NamedZoneClock::Open(const std::string& name) {
     const QByteArray id = QByteArray::fromStdString(name);
-    if (name.empty() || !QTimeZone::isTimeZoneIdAvailable(id)) return nullptr;
+    // Not only the names of ZoneNames(): a system's own zone may be an alias such
+    // as Etc/UTC that the zone tables do not list.
+    if (name.empty()) return nullptr;
     const QTimeZone zone(id);
     if (!zone.isValid()) return nullptr;
 
@@ -50,8 +52,18 @@ std::shared_ptr<const NamedZoneClock> NamedZoneClock::Open(const std::string& na
         clock->abbreviation_.push_back(abbreviation.toStdString());
     };
     add(std::numeric_limits<std::int64_t>::min() / 2, zone.offsetFromUtc(from), zone.abbreviation(from));
+    // transitions() stops where the zone file's own list does (2037); the rule
+    // that follows it is reached through nextTransition().
+    QDateTime after = from;
     for (const QTimeZone::OffsetData& t : zone.transitions(from, to)) {
         if (!t.atUtc.isValid()) continue;
+        add(t.atUtc.toSecsSinceEpoch(), t.offsetFromUtc, t.abbreviation);
+        after = t.atUtc;
+    }
+    // (Asked from the very instant of the file's last change, Qt finds no next one;
+    // a second later it does.)
+    for (QTimeZone::OffsetData t = zone.nextTransition(after.addSecs(1));
+         t.atUtc.isValid() && t.atUtc <= to; t = zone.nextTransition(t.atUtc.addSecs(1))) {
         add(t.atUtc.toSecsSinceEpoch(), t.offsetFromUtc, t.abbreviation);
     }
     for (std::size_t k = 0; k < clock->start_.size(); ++k) {
@@ -132,6 +144,7 @@ std::string NamedZoneClock::TimeSuffix(double jdUt, double dayStartUt, double da
 std::vector<std::string> ZoneNames() {
     std::vector<std::string> names;
     for (const QByteArray& id : QTimeZone::availableTimeZoneIds()) names.push_back(id.toStdString());
+    names.push_back(SystemZoneName());
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;
