@@ -4,6 +4,7 @@
 #include "UtTime.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
@@ -66,6 +67,24 @@ constexpr double kMoonDistanceRateCurvatureKm = 850;
 constexpr double kMoonDeclinationRateCurvature = 0.9;
 constexpr double kMoonLatitudeRateCurvature = 0.18;
 constexpr double kMoonMinStepDays = 0.125;
+
+// Geometric distances from the Earth jump and jitter by up to about 1e-9 AU
+// from hour to hour (the Earth's position in the ephemeris files jumps at
+// their segment boundaries, one of which lies within an hour of every
+// perihelion). Where a distance turns so slowly that this moves the Newton
+// step's root by more than a minute (always the Sun, and Mars near
+// conjunction) the turning is fitted over ±6 days instead: over that span the
+// Earth's monthly swing about the Earth–Moon barycentre, 4700 km, bends the
+// distance too much for a polynomial, so the fit takes it out and adds it back
+// exactly (see EarthSwingShare); what remains is a quartic to well within the noise.
+constexpr double kDistanceNoiseAu = 1e-9;
+constexpr double kFlatLimitDays = 1.0 / 1440;
+constexpr double kFlatFitHalfSpanDays = 6;
+constexpr int kFlatFitSamples = 97;
+constexpr int kFlatFitDegree = 4;
+// The Moon's share of the Earth–Moon barycentre: 1 / (1 + Earth/Moon mass
+// ratio of DE431).
+constexpr double kMoonMassShare = 1 / (1 + 81.30056907419062);
 
 // Distances do not wobble at their turnings (over 1900..2100 successive
 // extremes lie at least 11 days apart for the Moon, 53 days for the planets):
@@ -145,15 +164,48 @@ std::vector<Phase> FindPhases(const EphemerisSession &ephemeris, double beginJd,
     return phases;
 }
 
-std::vector<ExtremeSeries> ScanChannel(const Channel &channel, double beginJd, double endJd, double stepDays,
-                                       double minStepDays, std::vector<double> rateCurvatureBounds,
-                                       double stepScale)
+ScanSettings MakeScanSettings(double stepDays, double minStepDays, std::vector<double> rateCurvatureBounds,
+                              double stepScale)
 {
     ScanSettings settings;
     settings.stepDays = stepDays * stepScale;
     settings.minStepDays = minStepDays * stepScale;
     settings.rateCurvatureBounds = std::move(rateCurvatureBounds);
-    return FindExtremes(channel, beginJd, endJd, settings);
+    return settings;
+}
+
+std::vector<ExtremeSeries> ScanChannel(const Channel &channel, double beginJd, double endJd, double stepDays,
+                                       double minStepDays, std::vector<double> rateCurvatureBounds,
+                                       double stepScale)
+{
+    return FindExtremes(channel, beginJd, endJd,
+                        MakeScanSettings(stepDays, minStepDays, std::move(rateCurvatureBounds), stepScale));
+}
+
+std::array<double, 3> Cartesian(const Position &position)
+{
+    constexpr double kDegree = 3.14159265358979323846 / 180;
+    const double longitude = position[0] * kDegree;
+    const double latitude = position[1] * kDegree;
+    return {position[2] * std::cos(latitude) * std::cos(longitude),
+            position[2] * std::cos(latitude) * std::sin(longitude), position[2] * std::sin(latitude)};
+}
+
+// The body's distance from the Earth minus its distance from the Earth–Moon
+// barycentre (AU): the share of the Earth's monthly swing about the barycentre
+// in the distance, smooth because the Moon's geocentric position is.
+double EarthSwingShare(const EphemerisSession &ephemeris, Body body, double jdUt)
+{
+    const std::array<double, 3> target = Cartesian(ephemeris.Compute(body, jdUt, Frame::Geometric));
+    const std::array<double, 3> moon = Cartesian(ephemeris.Compute(Body::Moon, jdUt, Frame::Geometric));
+    double fromEarth = 0;
+    double fromBarycentre = 0;
+    for (int i = 0; i < 3; ++i) {
+        fromEarth += target[i] * target[i];
+        const double relative = target[i] - kMoonMassShare * moon[i];
+        fromBarycentre += relative * relative;
+    }
+    return std::sqrt(fromEarth) - std::sqrt(fromBarycentre);
 }
 
 std::string Format(const char *format, double value)
@@ -329,12 +381,15 @@ GeneratedEvents GenerateEvents(const GeneratorOptions &options)
                                     std::to_string(kLastYear) + " with the first not after the last");
     if (!(options.stepScale > 0))
         throw std::invalid_argument("step scale must be positive");
+    if (!(options.flatFitSpanScale > 0))
+        throw std::invalid_argument("fit span scale must be positive");
     if (const std::string problem = CheckEphemerisFiles(options.ephemerisDir); !problem.empty())
         throw EphemerisError(problem);
 
     const double beginJd = JdOfYearStart(options.fromYear);
     const double endJd = JdOfYearStart(options.toYear + 1);
     const double scale = options.stepScale;
+    const double fitScale = options.flatFitSpanScale;
     Results results;
 
     std::vector<std::function<void(const EphemerisSession &)>> tasks;
@@ -378,14 +433,21 @@ GeneratedEvents GenerateEvents(const GeneratorOptions &options)
                                             {search.declinationRateCurvature}, scale);
             result.declination = KeepTurnings(series[0], kMinSwingDegrees);
         });
-        tasks.push_back([&search, &result, beginJd, endJd, scale](const EphemerisSession &ephemeris) {
+        tasks.push_back([&search, &result, beginJd, endJd, scale, fitScale](const EphemerisSession &ephemeris) {
             Channel channel = [&ephemeris, &search](double jdUt, std::span<RateSample> out) {
                 const Position geometric = ephemeris.Compute(search.body, jdUt, Frame::Geometric);
                 out[0] = {geometric[2], geometric[5]};
             };
-            const auto series = ScanChannel(channel, beginJd - kPlanetMarginDays, endJd + kPlanetMarginDays,
-                                            search.distanceStepDays, kPlanetMinStepDays,
-                                            {search.distanceRateCurvature}, scale);
+            ScanSettings settings =
+                MakeScanSettings(search.distanceStepDays, kPlanetMinStepDays, {search.distanceRateCurvature}, scale);
+            settings.valueNoise = {kDistanceNoiseAu};
+            settings.flatLimitDays = kFlatLimitDays;
+            settings.flatFit = {kFlatFitHalfSpanDays * fitScale, kFlatFitSamples, kFlatFitDegree};
+            settings.fastPart = [&ephemeris, &search](double jdUt, std::size_t) {
+                return EarthSwingShare(ephemeris, search.body, jdUt);
+            };
+            const auto series =
+                FindExtremes(channel, beginJd - kPlanetMarginDays, endJd + kPlanetMarginDays, settings);
             result.distance = KeepTurnings(series[0], kDistanceMinSwing);
         });
     }

@@ -72,6 +72,10 @@ struct GeneratorOptions {
     std::string ephemerisDir = kDefaultEphemerisDir;
     /// Multiplies every sampling step; below 1 samples more finely (for checks).
     double stepScale = 1.0;
+    /// Multiplies the span of the least-squares fit that finds distance
+    /// extremes too flat for their noise (the Earth's perihelion and aphelion);
+    /// for checks that the span does not decide the result.
+    double flatFitSpanScale = 1.0;
     /// Worker threads; 0 means one per processor core.
     unsigned threads = 0;
     /// Called on the calling thread now and then with the parts done and the parts in all.
