@@ -149,6 +149,7 @@ TEST(EventGenerator, TheFitSpanDoesNotDecideTheEarthsExtremes)
 TEST(EventGenerator, EclipsesNamedAtTheirPhases)
 {
     // 2024: penumbral lunar 25 Mar, total solar 8 Apr, partial lunar 18 Sep, annular solar 2 Oct.
+    // Each of these phases is also a micromoon or supermoon, named before the eclipse.
     const EventTable &phases = Table(EventsOfYear(2024).moon, "fullnew");
     struct Case {
         const char *id;
@@ -157,10 +158,10 @@ TEST(EventGenerator, EclipsesNamedAtTheirPhases)
         const char *eclipse;
     };
     const Case cases[] = {
-        {"2.1 penumbral lunar", "F", Jd(2024, 3, 25, 7, 0), "penumbral lunar eclipse"},
-        {"2.2 total solar", "N", Jd(2024, 4, 8, 18, 21), "total solar eclipse"},
-        {"2.3 partial lunar", "F", Jd(2024, 9, 18, 2, 34), "partial lunar eclipse"},
-        {"2.4 annular solar", "N", Jd(2024, 10, 2, 18, 49), "annular solar eclipse"},
+        {"2.1 penumbral lunar", "F", Jd(2024, 3, 25, 7, 0), "micromoon, penumbral lunar eclipse"},
+        {"2.2 total solar", "N", Jd(2024, 4, 8, 18, 21), "supermoon, total solar eclipse"},
+        {"2.3 partial lunar", "F", Jd(2024, 9, 18, 2, 34), "supermoon, partial lunar eclipse"},
+        {"2.4 annular solar", "N", Jd(2024, 10, 2, 18, 49), "micromoon, annular solar eclipse"},
     };
     int eclipses = 0;
     for (const EventRow &row : phases.rows)
@@ -172,6 +173,45 @@ TEST(EventGenerator, EclipsesNamedAtTheirPhases)
         EXPECT_LE(std::fabs(row->jdUt - c.jdUt) * kSecondsPerDay, kPublishedToleranceSeconds) << c.id;
         const std::string expected = std::to_string(std::lround(row->value)) + " km, " + c.eclipse;
         EXPECT_EQ(row->info, expected) << c.id;
+    }
+}
+
+// Supermoons and micromoons by the rule of the term's origin, against the
+// published cases of 2016 (distances as published, centre to centre).
+TEST(EventGenerator, SupermoonsAndMicromoons)
+{
+    struct Case {
+        const char *id;
+        int month, day;
+        const char *kind;
+        const char *info;
+    };
+    const Case cases[] = {
+        {"5.1 Full Moon 14 Nov, nearest since 1948", 11, 14, "F", "356520 km, supermoon"},
+        {"5.2 Full Moon 16 Oct", 10, 16, "F", "358473 km, supermoon"},
+        {"5.3 Full Moon 14 Dec", 12, 14, "F", "359447 km, supermoon"},
+        {"5.4 New Moon 7 Apr", 4, 7, "N", "357229 km, supermoon"},
+        {"5.5 Full Moon 22 Apr", 4, 22, "F", "406249 km, micromoon"},
+        {"5.6 Full Moon 19 Jul, neither", 7, 19, "F", "384828 km"},
+    };
+    const EventTable &phases = Table(EventsOfYear(2016).moon, "fullnew");
+    for (const Case &c : cases) {
+        const EventRow *row = Nearest(phases, c.kind, Jd(2016, c.month, c.day, 12, 0));
+        ASSERT_NE(row, nullptr) << c.id;
+        EXPECT_LE(std::fabs(row->jdUt - Jd(2016, c.month, c.day, 12, 0)), 0.5) << c.id;
+        EXPECT_EQ(row->info, c.info) << c.id;
+    }
+    // Over the year the rule holds for every phase against the distance table's own extremes.
+    const EventTable &distance = Table(EventsOfYear(2016).moon, "distance");
+    for (const EventRow &phase : phases.rows) {
+        const EventRow *apogee = Nearest(distance, "A", phase.jdUt);
+        const EventRow *perigee = Nearest(distance, "P", phase.jdUt);
+        ASSERT_TRUE(apogee != nullptr && perigee != nullptr);
+        const double swing = apogee->value - perigee->value;
+        const bool isSuper = phase.value <= apogee->value - 0.9 * swing;
+        const bool isMicro = phase.value >= perigee->value + 0.9 * swing;
+        EXPECT_EQ(phase.info.find(", supermoon") != std::string::npos, isSuper) << UtcText(phase.jdUt) << " " << phase.info;
+        EXPECT_EQ(phase.info.find(", micromoon") != std::string::npos, isMicro) << UtcText(phase.jdUt) << " " << phase.info;
     }
 }
 

@@ -31,6 +31,10 @@ constexpr double kMeanNewMoonJd = 2451550.09766;
 // Newton's method converges quadratically: after a step below this the
 // remaining error is far below a millisecond.
 constexpr double kPhaseLastStepDays = 1e-4;
+// A New or Full Moon is a supermoon when its distance lies within this share
+// of the way from the nearest apogee to the nearest perigee, a micromoon when
+// within it from the perigee to the apogee (Richard Nolle's 90 %).
+constexpr double kSupermoonShare = 0.9;
 // An eclipse's greatest phase lies within hours of its New or Full Moon.
 constexpr double kEclipseMatchDays = 0.5;
 
@@ -238,6 +242,41 @@ void AppendRows(std::vector<EventRow> &rows, const std::vector<Extreme> &extreme
     }
 }
 
+// The extreme nearest in time to jdUt among the apogees (isMaximum) or the
+// perigees, or null when there is none.
+const Extreme *NearestExtreme(const std::vector<Extreme> &extremes, double jdUt, bool isMaximum)
+{
+    const Extreme *nearest = nullptr;
+    const auto after = std::lower_bound(extremes.begin(), extremes.end(), jdUt,
+                                        [](const Extreme &extreme, double jd) { return extreme.jdUt < jd; });
+    // Apogees and perigees alternate, so the nearest of each kind lies within
+    // two places either side.
+    const auto from = after - std::min<std::ptrdiff_t>(2, after - extremes.begin());
+    const auto to = after + std::min<std::ptrdiff_t>(2, extremes.end() - after);
+    for (auto it = from; it != to; ++it)
+        if (it->isMaximum == isMaximum &&
+            (nearest == nullptr || std::fabs(it->jdUt - jdUt) < std::fabs(nearest->jdUt - jdUt)))
+            nearest = &*it;
+    return nearest;
+}
+
+// "supermoon", "micromoon" or empty, by the rule of the term's origin: within
+// 90 % of the way from the apogee to the perigee nearest in time (or the
+// other way round for a micromoon).
+const char *SuperOrMicromoon(const std::vector<Extreme> &moonDistance, const Phase &phase)
+{
+    const Extreme *apogee = NearestExtreme(moonDistance, phase.jdUt, true);
+    const Extreme *perigee = NearestExtreme(moonDistance, phase.jdUt, false);
+    if (apogee == nullptr || perigee == nullptr)
+        return "";
+    const double swing = apogee->value - perigee->value;
+    if (phase.distanceKm <= apogee->value - kSupermoonShare * swing)
+        return "supermoon";
+    if (phase.distanceKm >= perigee->value + kSupermoonShare * swing)
+        return "micromoon";
+    return "";
+}
+
 const Eclipse *MatchEclipse(const std::vector<Eclipse> &eclipses, double jdUt)
 {
     const auto it = std::lower_bound(eclipses.begin(), eclipses.end(), jdUt - kEclipseMatchDays,
@@ -258,6 +297,8 @@ GeneratedEvents MakeTables(const Results &results, double beginJd, double endJd)
         const Eclipse *eclipse =
             MatchEclipse(phase.isFull ? results.lunarEclipses : results.solarEclipses, phase.jdUt);
         std::string info = Format("%.0f km", phase.distanceKm);
+        if (const std::string size = SuperOrMicromoon(results.moonDistance, phase); !size.empty())
+            info += ", " + size;
         if (eclipse != nullptr)
             info += ", " + eclipse->kind;
         fullnew.rows.push_back({phase.jdUt, phase.isFull ? "F" : "N", std::move(info), phase.distanceKm});
