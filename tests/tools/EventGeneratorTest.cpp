@@ -90,9 +90,66 @@ TEST(EventGenerator, MatchesPublishedEvents)
                   Nearest(Table(EventsOfYear(2016).moon, "distance"), "P", Jd(2016, 11, 14, 11, 21))->value))));
 }
 
+// The Earth's perihelion and aphelion as published (to the minute, from a
+// smooth fit of the ephemeris). The distance's bottom is so flat that a jump
+// of 1e-9 AU in the ephemeris' values spans half an hour there: 2011 and 2026
+// were once found 7 minutes early, 1927 half an hour.
+TEST(EventGenerator, EarthPerihelionAndAphelionToTheMinute)
+{
+    struct Case {
+        int year, month, day, hour, minute;
+        const char *kind; // "min" perihelion, "max" aphelion
+    };
+    const Case cases[] = {
+        {2011, 1, 3, 18, 32, "min"}, {2020, 1, 5, 7, 48, "min"},  {2020, 7, 4, 11, 35, "max"},
+        {2021, 1, 2, 13, 51, "min"}, {2021, 7, 5, 22, 27, "max"}, {2022, 1, 4, 6, 54, "min"},
+        {2022, 7, 4, 7, 11, "max"},  {2023, 1, 4, 16, 17, "min"}, {2023, 7, 6, 20, 7, "max"},
+        {2024, 1, 3, 0, 39, "min"},  {2024, 7, 5, 5, 6, "max"},   {2025, 1, 4, 13, 28, "min"},
+        {2025, 7, 3, 19, 55, "max"}, {2026, 1, 3, 17, 16, "min"},
+    };
+    double worstSeconds = 0;
+    for (const Case &c : cases) {
+        const double published = Jd(c.year, c.month, c.day, c.hour, c.minute);
+        const EventRow *row = Nearest(Table(EventsOfYear(c.year).planets, "distance"), "Sun", published);
+        ASSERT_NE(row, nullptr) << c.year;
+        const double errorSeconds = std::fabs(row->jdUt - published) * kSecondsPerDay;
+        worstSeconds = std::max(worstSeconds, errorSeconds);
+        EXPECT_LE(errorSeconds, kPublishedToleranceSeconds) << UtcText(published) << ": found " << UtcText(row->jdUt);
+        EXPECT_EQ(row->info.substr(0, 3), c.kind) << UtcText(published);
+    }
+    std::printf("perihelion and aphelion: worst time error %.0f s\n", worstSeconds);
+}
+
+// The fit that finds the Earth's extremes averages the ephemeris' jumps over
+// its span; halving or doubling the span moves no extreme by a minute. The
+// years hold the perihelia with the largest jumps (1927, 2011) and the one
+// most sensitive to the span over 1900..2100 (2068).
+TEST(EventGenerator, TheFitSpanDoesNotDecideTheEarthsExtremes)
+{
+    for (int year : {1927, 2011, 2026, 2068}) {
+        const EventTable &reference = Table(EventsOfYear(year).planets, "distance");
+        for (double spanScale : {0.5, 2.0}) {
+            GeneratorOptions options;
+            options.fromYear = options.toYear = year;
+            options.flatFitSpanScale = spanScale;
+            const GeneratedEvents events = GenerateEvents(options);
+            const EventTable &other = Table(events.planets, "distance");
+            ASSERT_EQ(reference.rows.size(), other.rows.size()) << year << " " << spanScale;
+            for (std::size_t i = 0; i < reference.rows.size(); ++i) {
+                if (reference.rows[i].name != "Sun")
+                    continue;
+                EXPECT_LE(std::fabs(reference.rows[i].jdUt - other.rows[i].jdUt) * kSecondsPerDay,
+                          kPublishedToleranceSeconds)
+                    << UtcText(reference.rows[i].jdUt) << " with span x" << spanScale;
+            }
+        }
+    }
+}
+
 TEST(EventGenerator, EclipsesNamedAtTheirPhases)
 {
     // 2024: penumbral lunar 25 Mar, total solar 8 Apr, partial lunar 18 Sep, annular solar 2 Oct.
+    // Each of these phases is also a micromoon or supermoon, named before the eclipse.
     const EventTable &phases = Table(EventsOfYear(2024).moon, "fullnew");
     struct Case {
         const char *id;
@@ -101,10 +158,10 @@ TEST(EventGenerator, EclipsesNamedAtTheirPhases)
         const char *eclipse;
     };
     const Case cases[] = {
-        {"2.1 penumbral lunar", "F", Jd(2024, 3, 25, 7, 0), "penumbral lunar eclipse"},
-        {"2.2 total solar", "N", Jd(2024, 4, 8, 18, 21), "total solar eclipse"},
-        {"2.3 partial lunar", "F", Jd(2024, 9, 18, 2, 34), "partial lunar eclipse"},
-        {"2.4 annular solar", "N", Jd(2024, 10, 2, 18, 49), "annular solar eclipse"},
+        {"2.1 penumbral lunar", "F", Jd(2024, 3, 25, 7, 0), "micromoon, penumbral lunar eclipse"},
+        {"2.2 total solar", "N", Jd(2024, 4, 8, 18, 21), "supermoon, total solar eclipse"},
+        {"2.3 partial lunar", "F", Jd(2024, 9, 18, 2, 34), "supermoon, partial lunar eclipse"},
+        {"2.4 annular solar", "N", Jd(2024, 10, 2, 18, 49), "micromoon, annular solar eclipse"},
     };
     int eclipses = 0;
     for (const EventRow &row : phases.rows)
@@ -116,6 +173,45 @@ TEST(EventGenerator, EclipsesNamedAtTheirPhases)
         EXPECT_LE(std::fabs(row->jdUt - c.jdUt) * kSecondsPerDay, kPublishedToleranceSeconds) << c.id;
         const std::string expected = std::to_string(std::lround(row->value)) + " km, " + c.eclipse;
         EXPECT_EQ(row->info, expected) << c.id;
+    }
+}
+
+// Supermoons and micromoons by the rule of the term's origin, against the
+// published cases of 2016 (distances as published, centre to centre).
+TEST(EventGenerator, SupermoonsAndMicromoons)
+{
+    struct Case {
+        const char *id;
+        int month, day;
+        const char *kind;
+        const char *info;
+    };
+    const Case cases[] = {
+        {"5.1 Full Moon 14 Nov, nearest since 1948", 11, 14, "F", "356520 km, supermoon"},
+        {"5.2 Full Moon 16 Oct", 10, 16, "F", "358473 km, supermoon"},
+        {"5.3 Full Moon 14 Dec", 12, 14, "F", "359447 km, supermoon"},
+        {"5.4 New Moon 7 Apr", 4, 7, "N", "357229 km, supermoon"},
+        {"5.5 Full Moon 22 Apr", 4, 22, "F", "406249 km, micromoon"},
+        {"5.6 Full Moon 19 Jul, neither", 7, 19, "F", "384828 km"},
+    };
+    const EventTable &phases = Table(EventsOfYear(2016).moon, "fullnew");
+    for (const Case &c : cases) {
+        const EventRow *row = Nearest(phases, c.kind, Jd(2016, c.month, c.day, 12, 0));
+        ASSERT_NE(row, nullptr) << c.id;
+        EXPECT_LE(std::fabs(row->jdUt - Jd(2016, c.month, c.day, 12, 0)), 0.5) << c.id;
+        EXPECT_EQ(row->info, c.info) << c.id;
+    }
+    // Over the year the rule holds for every phase against the distance table's own extremes.
+    const EventTable &distance = Table(EventsOfYear(2016).moon, "distance");
+    for (const EventRow &phase : phases.rows) {
+        const EventRow *apogee = Nearest(distance, "A", phase.jdUt);
+        const EventRow *perigee = Nearest(distance, "P", phase.jdUt);
+        ASSERT_TRUE(apogee != nullptr && perigee != nullptr);
+        const double swing = apogee->value - perigee->value;
+        const bool isSuper = phase.value <= apogee->value - 0.9 * swing;
+        const bool isMicro = phase.value >= perigee->value + 0.9 * swing;
+        EXPECT_EQ(phase.info.find(", supermoon") != std::string::npos, isSuper) << UtcText(phase.jdUt) << " " << phase.info;
+        EXPECT_EQ(phase.info.find(", micromoon") != std::string::npos, isMicro) << UtcText(phase.jdUt) << " " << phase.info;
     }
 }
 
@@ -192,7 +288,10 @@ TEST(EventGenerator, InformationTexts)
 // the library's rates (which put the Moon's latitude extremes up to 6 s off):
 // 1.5 s before a row's second the value still rises towards a maximum, 1.5 s
 // after it falls. Slopes are central differences of values 7.2 minutes apart.
-// Slow planets' declinations turn too gently for values to show one second.
+// Slow planets' declinations turn too gently for values to show one second,
+// and so does the Earth's distance at perihelion, where the values jump by
+// more than a minute's change: EarthPerihelionAndAphelionToTheMinute checks
+// those against published times instead.
 TEST(EventGenerator, ExtremesAreTurningsOfTheValuesWithinASecond)
 {
     constexpr double kProbeDays = 1.5 / kSecondsPerDay;
@@ -203,19 +302,20 @@ TEST(EventGenerator, ExtremesAreTurningsOfTheValuesWithinASecond)
         bool moonFile;
         const char *table;
         const char *name; // rows of this name only, or null for all
+        const char *infoStart; // rows whose information text begins so only, or null for all
         Body body;
         Frame frame;
         int component;
     };
     const Quantity quantities[] = {
-        {"Moon distance", true, "distance", nullptr, Body::Moon, Frame::Geometric, 2},
-        {"Moon declination", true, "declination", nullptr, Body::Moon, Frame::ApparentEquatorial, 1},
-        {"Moon latitude", true, "latitude", nullptr, Body::Moon, Frame::ApparentEcliptic, 1},
-        {"Sun distance", false, "distance", "Sun", Body::Sun, Frame::Geometric, 2},
-        {"Mercury distance", false, "distance", "Mercury", Body::Mercury, Frame::Geometric, 2},
-        {"Jupiter distance", false, "distance", "Jupiter", Body::Jupiter, Frame::Geometric, 2},
-        {"Neptune distance", false, "distance", "Neptune", Body::Neptune, Frame::Geometric, 2},
-        {"Sun declination", false, "declination", "Sun", Body::Sun, Frame::ApparentEquatorial, 1},
+        {"Moon distance", true, "distance", nullptr, nullptr, Body::Moon, Frame::Geometric, 2},
+        {"Moon declination", true, "declination", nullptr, nullptr, Body::Moon, Frame::ApparentEquatorial, 1},
+        {"Moon latitude", true, "latitude", nullptr, nullptr, Body::Moon, Frame::ApparentEcliptic, 1},
+        {"Sun distance at aphelion", false, "distance", "Sun", "max", Body::Sun, Frame::Geometric, 2},
+        {"Mercury distance", false, "distance", "Mercury", nullptr, Body::Mercury, Frame::Geometric, 2},
+        {"Jupiter distance", false, "distance", "Jupiter", nullptr, Body::Jupiter, Frame::Geometric, 2},
+        {"Neptune distance", false, "distance", "Neptune", nullptr, Body::Neptune, Frame::Geometric, 2},
+        {"Sun declination", false, "declination", "Sun", nullptr, Body::Sun, Frame::ApparentEquatorial, 1},
     };
     for (const Quantity &q : quantities) {
         auto slope = [&](double jdUt) {
@@ -228,6 +328,8 @@ TEST(EventGenerator, ExtremesAreTurningsOfTheValuesWithinASecond)
             const GeneratedEvents &events = EventsOfYear(year);
             for (const EventRow &row : Table(q.moonFile ? events.moon : events.planets, q.table).rows) {
                 if (q.name != nullptr && row.name != q.name)
+                    continue;
+                if (q.infoStart != nullptr && row.info.rfind(q.infoStart, 0) != 0)
                     continue;
                 const bool isMaximum = row.name == "A" || row.name == "N" || row.info.rfind("max", 0) == 0;
                 const double sign = isMaximum ? 1 : -1;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,54 @@ TEST(KeepTurnings, OneExtremePerTurningOfAtLeastTheSwing)
                     EXPECT_EQ(extreme.isMaximum, input.isMaximum) << c.id;
                 }
     }
+}
+
+// A yearly minimum as flat as the Earth's perihelion, with a monthly swing and
+// a jump of the values within an hour of the bottom, as the ephemeris has. The
+// Newton step of the search lands far off; the fit over days does not, with or
+// without the jump, over the span the generator uses or a wider one.
+TEST(FlatTurnings, AJumpAtTheBottomDoesNotMoveTheFittedExtreme)
+{
+    constexpr double kCurvature = 5e-6; // AU per day², as at perihelion
+    constexpr double kSwing = 3e-5;     // AU, the Earth about the barycentre
+    constexpr double kMonth = 29.53;
+    constexpr double kJump = 7e-9;      // AU, the largest seen at a perihelion
+    constexpr double kTrueMinimumDays = 0.31;
+    constexpr double kFittedToleranceDays = 60.0 / 86400; // the minute published tables give
+    auto fast = [](double t) { return kSwing * std::cos(kTwoPi * (t - 3.0) / kMonth); };
+    // The slow part's minimum is shifted so that the whole curve's lies at kTrueMinimumDays.
+    const double fastSlope = -kSwing * kTwoPi / kMonth * std::sin(kTwoPi * (kTrueMinimumDays - 3.0) / kMonth);
+    const double slowCentre = kTrueMinimumDays + fastSlope / kCurvature;
+    auto smooth = [&](double t) { return 0.5 * kCurvature * (t - slowCentre) * (t - slowCentre) + fast(t); };
+    for (double jumpAt : {0.28, 0.35, 10.0}) {
+        auto value = [&](double t) { return smooth(t) + (t > jumpAt ? kJump : 0.0); };
+        for (double halfSpan : {6.0, 12.0}) {
+            const std::optional<Extreme> found = FitFlatExtreme(value, fast, 0.0, false, {halfSpan, 97, 4});
+            ASSERT_TRUE(found.has_value()) << jumpAt << " " << halfSpan;
+            EXPECT_NEAR(found->jdUt, kTrueMinimumDays, kFittedToleranceDays) << jumpAt << " " << halfSpan;
+            EXPECT_FALSE(found->isMaximum);
+        }
+    }
+    // Asked for a maximum where the curve has its minimum, the fit declines.
+    EXPECT_FALSE(FitFlatExtreme(smooth, fast, 0.0, true, {6.0, 97, 4}).has_value());
+
+    // Through the search: with the noise declared the jump no longer decides.
+    auto value = [&](double t) { return smooth(t) + (t > 0.35 ? kJump : 0.0); };
+    Channel channel = [&](double t, std::span<RateSample> out) {
+        const double h = 1e-3;
+        out[0] = {value(t), (value(t + h) - value(t - h)) / (2 * h)};
+    };
+    ScanSettings settings;
+    settings.stepDays = 8;
+    settings.rateCurvatureBounds = {1e-6};
+    const auto plain = FindExtremes(channel, -20, 20, settings)[0].extremes;
+    settings.valueNoise = {1e-9};
+    settings.fastPart = [&](double t, std::size_t) { return fast(t); };
+    const auto fitted = FindExtremes(channel, -20, 20, settings)[0].extremes;
+    ASSERT_EQ(plain.size(), 1u);
+    ASSERT_EQ(fitted.size(), 1u);
+    EXPECT_GT(std::fabs(plain[0].jdUt - kTrueMinimumDays), 5 * kFittedToleranceDays) << plain[0].jdUt;
+    EXPECT_NEAR(fitted[0].jdUt, kTrueMinimumDays, kFittedToleranceDays);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "UtTime.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
@@ -30,6 +31,10 @@ constexpr double kMeanNewMoonJd = 2451550.09766;
 // Newton's method converges quadratically: after a step below this the
 // remaining error is far below a millisecond.
 constexpr double kPhaseLastStepDays = 1e-4;
+// A New or Full Moon is a supermoon when its distance lies within this share
+// of the way from the nearest apogee to the nearest perigee, a micromoon when
+// within it from the perigee to the apogee (Richard Nolle's 90 %).
+constexpr double kSupermoonShare = 0.9;
 // An eclipse's greatest phase lies within hours of its New or Full Moon.
 constexpr double kEclipseMatchDays = 0.5;
 
@@ -66,6 +71,24 @@ constexpr double kMoonDistanceRateCurvatureKm = 850;
 constexpr double kMoonDeclinationRateCurvature = 0.9;
 constexpr double kMoonLatitudeRateCurvature = 0.18;
 constexpr double kMoonMinStepDays = 0.125;
+
+// Geometric distances from the Earth jump and jitter by up to about 1e-9 AU
+// from hour to hour (the Earth's position in the ephemeris files jumps at
+// their segment boundaries, one of which lies within an hour of every
+// perihelion). Where a distance turns so slowly that this moves the Newton
+// step's root by more than a minute (always the Sun, and Mars near
+// conjunction) the turning is fitted over ±6 days instead: over that span the
+// Earth's monthly swing about the Earth–Moon barycentre, 4700 km, bends the
+// distance too much for a polynomial, so the fit takes it out and adds it back
+// exactly (see EarthSwingShare); what remains is a quartic to well within the noise.
+constexpr double kDistanceNoiseAu = 1e-9;
+constexpr double kFlatLimitDays = 1.0 / 1440;
+constexpr double kFlatFitHalfSpanDays = 6;
+constexpr int kFlatFitSamples = 97;
+constexpr int kFlatFitDegree = 4;
+// The Moon's share of the Earth–Moon barycentre: 1 / (1 + Earth/Moon mass
+// ratio of DE431).
+constexpr double kMoonMassShare = 1 / (1 + 81.30056907419062);
 
 // Distances do not wobble at their turnings (over 1900..2100 successive
 // extremes lie at least 11 days apart for the Moon, 53 days for the planets):
@@ -145,15 +168,48 @@ std::vector<Phase> FindPhases(const EphemerisSession &ephemeris, double beginJd,
     return phases;
 }
 
-std::vector<ExtremeSeries> ScanChannel(const Channel &channel, double beginJd, double endJd, double stepDays,
-                                       double minStepDays, std::vector<double> rateCurvatureBounds,
-                                       double stepScale)
+ScanSettings MakeScanSettings(double stepDays, double minStepDays, std::vector<double> rateCurvatureBounds,
+                              double stepScale)
 {
     ScanSettings settings;
     settings.stepDays = stepDays * stepScale;
     settings.minStepDays = minStepDays * stepScale;
     settings.rateCurvatureBounds = std::move(rateCurvatureBounds);
-    return FindExtremes(channel, beginJd, endJd, settings);
+    return settings;
+}
+
+std::vector<ExtremeSeries> ScanChannel(const Channel &channel, double beginJd, double endJd, double stepDays,
+                                       double minStepDays, std::vector<double> rateCurvatureBounds,
+                                       double stepScale)
+{
+    return FindExtremes(channel, beginJd, endJd,
+                        MakeScanSettings(stepDays, minStepDays, std::move(rateCurvatureBounds), stepScale));
+}
+
+std::array<double, 3> Cartesian(const Position &position)
+{
+    constexpr double kDegree = 3.14159265358979323846 / 180;
+    const double longitude = position[0] * kDegree;
+    const double latitude = position[1] * kDegree;
+    return {position[2] * std::cos(latitude) * std::cos(longitude),
+            position[2] * std::cos(latitude) * std::sin(longitude), position[2] * std::sin(latitude)};
+}
+
+// The body's distance from the Earth minus its distance from the Earth–Moon
+// barycentre (AU): the share of the Earth's monthly swing about the barycentre
+// in the distance, smooth because the Moon's geocentric position is.
+double EarthSwingShare(const EphemerisSession &ephemeris, Body body, double jdUt)
+{
+    const std::array<double, 3> target = Cartesian(ephemeris.Compute(body, jdUt, Frame::Geometric));
+    const std::array<double, 3> moon = Cartesian(ephemeris.Compute(Body::Moon, jdUt, Frame::Geometric));
+    double fromEarth = 0;
+    double fromBarycentre = 0;
+    for (int i = 0; i < 3; ++i) {
+        fromEarth += target[i] * target[i];
+        const double relative = target[i] - kMoonMassShare * moon[i];
+        fromBarycentre += relative * relative;
+    }
+    return std::sqrt(fromEarth) - std::sqrt(fromBarycentre);
 }
 
 std::string Format(const char *format, double value)
@@ -186,6 +242,41 @@ void AppendRows(std::vector<EventRow> &rows, const std::vector<Extreme> &extreme
     }
 }
 
+// The extreme nearest in time to jdUt among the apogees (isMaximum) or the
+// perigees, or null when there is none.
+const Extreme *NearestExtreme(const std::vector<Extreme> &extremes, double jdUt, bool isMaximum)
+{
+    const Extreme *nearest = nullptr;
+    const auto after = std::lower_bound(extremes.begin(), extremes.end(), jdUt,
+                                        [](const Extreme &extreme, double jd) { return extreme.jdUt < jd; });
+    // Apogees and perigees alternate, so the nearest of each kind lies within
+    // two places either side.
+    const auto from = after - std::min<std::ptrdiff_t>(2, after - extremes.begin());
+    const auto to = after + std::min<std::ptrdiff_t>(2, extremes.end() - after);
+    for (auto it = from; it != to; ++it)
+        if (it->isMaximum == isMaximum &&
+            (nearest == nullptr || std::fabs(it->jdUt - jdUt) < std::fabs(nearest->jdUt - jdUt)))
+            nearest = &*it;
+    return nearest;
+}
+
+// "supermoon", "micromoon" or empty, by the rule of the term's origin: within
+// 90 % of the way from the apogee to the perigee nearest in time (or the
+// other way round for a micromoon).
+const char *SuperOrMicromoon(const std::vector<Extreme> &moonDistance, const Phase &phase)
+{
+    const Extreme *apogee = NearestExtreme(moonDistance, phase.jdUt, true);
+    const Extreme *perigee = NearestExtreme(moonDistance, phase.jdUt, false);
+    if (apogee == nullptr || perigee == nullptr)
+        return "";
+    const double swing = apogee->value - perigee->value;
+    if (phase.distanceKm <= apogee->value - kSupermoonShare * swing)
+        return "supermoon";
+    if (phase.distanceKm >= perigee->value + kSupermoonShare * swing)
+        return "micromoon";
+    return "";
+}
+
 const Eclipse *MatchEclipse(const std::vector<Eclipse> &eclipses, double jdUt)
 {
     const auto it = std::lower_bound(eclipses.begin(), eclipses.end(), jdUt - kEclipseMatchDays,
@@ -206,6 +297,8 @@ GeneratedEvents MakeTables(const Results &results, double beginJd, double endJd)
         const Eclipse *eclipse =
             MatchEclipse(phase.isFull ? results.lunarEclipses : results.solarEclipses, phase.jdUt);
         std::string info = Format("%.0f km", phase.distanceKm);
+        if (const std::string size = SuperOrMicromoon(results.moonDistance, phase); !size.empty())
+            info += ", " + size;
         if (eclipse != nullptr)
             info += ", " + eclipse->kind;
         fullnew.rows.push_back({phase.jdUt, phase.isFull ? "F" : "N", std::move(info), phase.distanceKm});
@@ -329,12 +422,15 @@ GeneratedEvents GenerateEvents(const GeneratorOptions &options)
                                     std::to_string(kLastYear) + " with the first not after the last");
     if (!(options.stepScale > 0))
         throw std::invalid_argument("step scale must be positive");
+    if (!(options.flatFitSpanScale > 0))
+        throw std::invalid_argument("fit span scale must be positive");
     if (const std::string problem = CheckEphemerisFiles(options.ephemerisDir); !problem.empty())
         throw EphemerisError(problem);
 
     const double beginJd = JdOfYearStart(options.fromYear);
     const double endJd = JdOfYearStart(options.toYear + 1);
     const double scale = options.stepScale;
+    const double fitScale = options.flatFitSpanScale;
     Results results;
 
     std::vector<std::function<void(const EphemerisSession &)>> tasks;
@@ -378,14 +474,21 @@ GeneratedEvents GenerateEvents(const GeneratorOptions &options)
                                             {search.declinationRateCurvature}, scale);
             result.declination = KeepTurnings(series[0], kMinSwingDegrees);
         });
-        tasks.push_back([&search, &result, beginJd, endJd, scale](const EphemerisSession &ephemeris) {
+        tasks.push_back([&search, &result, beginJd, endJd, scale, fitScale](const EphemerisSession &ephemeris) {
             Channel channel = [&ephemeris, &search](double jdUt, std::span<RateSample> out) {
                 const Position geometric = ephemeris.Compute(search.body, jdUt, Frame::Geometric);
                 out[0] = {geometric[2], geometric[5]};
             };
-            const auto series = ScanChannel(channel, beginJd - kPlanetMarginDays, endJd + kPlanetMarginDays,
-                                            search.distanceStepDays, kPlanetMinStepDays,
-                                            {search.distanceRateCurvature}, scale);
+            ScanSettings settings =
+                MakeScanSettings(search.distanceStepDays, kPlanetMinStepDays, {search.distanceRateCurvature}, scale);
+            settings.valueNoise = {kDistanceNoiseAu};
+            settings.flatLimitDays = kFlatLimitDays;
+            settings.flatFit = {kFlatFitHalfSpanDays * fitScale, kFlatFitSamples, kFlatFitDegree};
+            settings.fastPart = [&ephemeris, &search](double jdUt, std::size_t) {
+                return EarthSwingShare(ephemeris, search.body, jdUt);
+            };
+            const auto series =
+                FindExtremes(channel, beginJd - kPlanetMarginDays, endJd + kPlanetMarginDays, settings);
             result.distance = KeepTurnings(series[0], kDistanceMinSwing);
         });
     }

@@ -9,11 +9,17 @@
 // centre at the same instant, without light-time).
 //
 // Event definitions (README.md, "Event definitions"):
-//   moon.db  fullnew      Moon's apparent longitude minus the Sun's = 0 ("N") or 180 ("F")
+//   moon.db  fullnew      Moon's apparent longitude minus the Sun's = 0 ("N") or 180 ("F");
+//                         the text gives the distance, "supermoon" or "micromoon", and the eclipse
 //            distance     extremes of the Moon's distance, "A" apogee / "P" perigee
 //            declination  extremes of the Moon's declination, "N" maximum / "S" minimum
 //            latitude     extremes of the Moon's ecliptic latitude, "N" / "S"
 //   planets.db distance, declination: extremes for the Sun and Mercury .. Pluto
+// A New or Full Moon is a supermoon when its distance is at most
+// apogee - 0.9 (apogee - perigee), a micromoon when at least
+// perigee + 0.9 (apogee - perigee), with the apogee nearest to it in time and
+// the perigee nearest to it in time (Richard Nolle's rule, the common one of
+// the term's origin): "356520 km, supermoon", "406249 km, micromoon".
 // An extreme of declination or latitude counts only when the value moves away
 // from it by at least kMinSwingDegrees before the next opposite extreme.
 #pragma once
@@ -72,6 +78,10 @@ struct GeneratorOptions {
     std::string ephemerisDir = kDefaultEphemerisDir;
     /// Multiplies every sampling step; below 1 samples more finely (for checks).
     double stepScale = 1.0;
+    /// Multiplies the span of the least-squares fit that finds distance
+    /// extremes too flat for their noise (the Earth's perihelion and aphelion);
+    /// for checks that the span does not decide the result.
+    double flatFitSpanScale = 1.0;
     /// Worker threads; 0 means one per processor core.
     unsigned threads = 0;
     /// Called on the calling thread now and then with the parts done and the parts in all.

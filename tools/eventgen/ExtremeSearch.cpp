@@ -4,6 +4,7 @@
 #include <array>
 #include <cassert>
 #include <cmath>
+#include <optional>
 
 namespace selwick::eventgen {
 namespace {
@@ -58,6 +59,61 @@ struct HermiteCubic {
         return 0.5 * (low + high);
     }
 };
+
+// Least-squares polynomial of `degree` through (x, y), x within -1..1, as
+// coefficients of 1, x, x², ...: modified Gram-Schmidt on the powers of x,
+// well conditioned at the low degrees used here.
+std::vector<double> FitPolynomial(const std::vector<double> &x, const std::vector<double> &y, int degree)
+{
+    const std::size_t n = x.size();
+    const std::size_t terms = static_cast<std::size_t>(degree) + 1;
+    std::vector<std::vector<double>> q(terms, std::vector<double>(n));
+    std::vector<std::vector<double>> r(terms, std::vector<double>(terms, 0.0));
+    for (std::size_t k = 0; k < terms; ++k) {
+        for (std::size_t i = 0; i < n; ++i)
+            q[k][i] = k == 0 ? 1.0 : q[k - 1][i] * x[i];
+    }
+    // The powers are orthogonalised in place; q[k - 1] above was read before.
+    for (std::size_t k = 0; k < terms; ++k) {
+        for (std::size_t j = 0; j < k; ++j) {
+            double dot = 0;
+            for (std::size_t i = 0; i < n; ++i)
+                dot += q[j][i] * q[k][i];
+            r[j][k] = dot;
+            for (std::size_t i = 0; i < n; ++i)
+                q[k][i] -= dot * q[j][i];
+        }
+        double norm = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            norm += q[k][i] * q[k][i];
+        norm = std::sqrt(norm);
+        r[k][k] = norm;
+        for (std::size_t i = 0; i < n; ++i)
+            q[k][i] /= norm;
+    }
+    std::vector<double> coefficients(terms);
+    for (std::size_t k = terms; k-- > 0;) {
+        double sum = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            sum += q[k][i] * y[i];
+        for (std::size_t j = k + 1; j < terms; ++j)
+            sum -= r[k][j] * coefficients[j];
+        coefficients[k] = sum / r[k][k];
+    }
+    return coefficients;
+}
+
+// The polynomial's value, slope and curvature at x.
+std::array<double, 3> EvaluatePolynomial(const std::vector<double> &coefficients, double x)
+{
+    double value = 0, slope = 0, curvature = 0;
+    for (std::size_t k = coefficients.size(); k-- > 0;) {
+        curvature = curvature * x + 2 * slope;
+        slope = slope * x + value;
+        value = value * x + coefficients[k];
+    }
+    return {value, slope, curvature};
+}
 
 class Scanner {
 public:
@@ -137,7 +193,8 @@ private:
     // One Newton step from rootJd with the fourth-order slope and a
     // second-order curvature from the values at ±offset and ±2 offset. Kept
     // only when it curves the right way and moves less than the offset, which
-    // a second extreme within the stencil could otherwise upset.
+    // a second extreme within the stencil could otherwise upset. A turning
+    // flat against the quantity's noise is fitted over days instead.
     Extreme Polish(std::size_t q, double rootJd, bool isMaximum) const
     {
         const double offset = settings_.polishOffsetDays;
@@ -150,12 +207,36 @@ private:
         const double slope = (8 * (after1 - before1) - (after2 - before2)) / (12 * offset);
         const double curvature = ((after2 + before2) - (after1 + before1)) / (3 * offset * offset);
         const double atRoot = (4 * (after1 + before1) - (after2 + before2)) / 6;
+        // A jump within the stencil can even turn the curvature's sign, so the
+        // test comes before the curvature is trusted.
+        if (IsFlat(q, curvature))
+            if (const std::optional<Extreme> fitted = FitFlat(q, rootJd, isMaximum))
+                return *fitted;
         if (curvature == 0 || (curvature < 0) != isMaximum)
             return {rootJd, atRoot, isMaximum};
         const double shift = -slope / curvature;
         if (std::fabs(shift) > offset)
             return {rootJd, atRoot, isMaximum};
         return {rootJd + shift, atRoot + 0.5 * slope * shift, isMaximum};
+    }
+
+    // Whether the quantity's noise could move the Newton step's root by more
+    // than settings_.flatLimitDays: a slope error of noise / offset over a
+    // curvature this small.
+    bool IsFlat(std::size_t q, double curvature) const
+    {
+        if (q >= settings_.valueNoise.size() || !(settings_.valueNoise[q] > 0))
+            return false;
+        return settings_.valueNoise[q] > settings_.flatLimitDays * std::fabs(curvature) * settings_.polishOffsetDays;
+    }
+
+    std::optional<Extreme> FitFlat(std::size_t q, double rootJd, bool isMaximum) const
+    {
+        const auto value = [this, q](double jdUt) { return Sample(jdUt).samples[q].value; };
+        std::function<double(double)> fast;
+        if (settings_.fastPart)
+            fast = [this, q](double jdUt) { return settings_.fastPart(jdUt, q); };
+        return FitFlatExtreme(value, fast, rootJd, isMaximum, settings_.flatFit);
     }
 
     const Channel &channel_;
@@ -195,6 +276,65 @@ std::vector<ExtremeSeries> FindExtremes(const Channel &channel, double beginJd, 
     for (std::size_t q = 0; q < series.size(); ++q)
         series[q].atEnd = previous.samples[q];
     return series;
+}
+
+std::optional<Extreme> FitFlatExtreme(const std::function<double(double jdUt)> &value,
+                                      const std::function<double(double jdUt)> &fast, double nearJd,
+                                      bool isMaximum, const FlatFit &fit)
+{
+    assert(fit.halfSpanDays > 0 && fit.degree >= 2 && fit.samples >= fit.degree + 2);
+    const double halfSpan = fit.halfSpanDays;
+    const auto count = static_cast<std::size_t>(fit.samples);
+    std::vector<double> x(count);
+    std::vector<double> y(count);
+    // Values are taken relative to the first, so that the fit works on the
+    // small changes and not on the large whole.
+    double reference = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        x[i] = -1 + 2 * static_cast<double>(i) / static_cast<double>(count - 1);
+        const double jdUt = nearJd + x[i] * halfSpan;
+        const double rest = value(jdUt) - (fast ? fast(jdUt) : 0.0);
+        if (i == 0)
+            reference = rest;
+        y[i] = rest - reference;
+    }
+    const std::vector<double> coefficients = FitPolynomial(x, y, fit.degree);
+
+    // Newton's method on the slope of polynomial plus fast part; the fast
+    // part's slope and curvature are central differences, which it is smooth
+    // enough for.
+    constexpr double kFastOffsetDays = 0.02;
+    constexpr double kLastStepDays = 1e-7;
+    auto slopeAndCurvature = [&](double jdUt) {
+        const auto [v, polySlope, polyCurvature] = EvaluatePolynomial(coefficients, (jdUt - nearJd) / halfSpan);
+        double slope = polySlope / halfSpan;
+        double curvature = polyCurvature / (halfSpan * halfSpan);
+        if (fast) {
+            const double before = fast(jdUt - kFastOffsetDays);
+            const double middle = fast(jdUt);
+            const double after = fast(jdUt + kFastOffsetDays);
+            slope += (after - before) / (2 * kFastOffsetDays);
+            curvature += (after - 2 * middle + before) / (kFastOffsetDays * kFastOffsetDays);
+        }
+        return std::pair{slope, curvature};
+    };
+    double jdUt = nearJd;
+    bool settled = false;
+    for (int iteration = 0; iteration < 30 && !settled; ++iteration) {
+        const auto [slope, curvature] = slopeAndCurvature(jdUt);
+        if (curvature == 0 || (curvature < 0) != isMaximum)
+            return std::nullopt;
+        const double step = -slope / curvature;
+        jdUt += step;
+        if (std::fabs(jdUt - nearJd) > 0.5 * halfSpan)
+            return std::nullopt;
+        settled = std::fabs(step) < kLastStepDays;
+    }
+    if (!settled)
+        return std::nullopt;
+    const double atExtreme = EvaluatePolynomial(coefficients, (jdUt - nearJd) / halfSpan)[0] + reference +
+                             (fast ? fast(jdUt) : 0.0);
+    return Extreme{jdUt, atExtreme, isMaximum};
 }
 
 std::vector<Extreme> KeepTurnings(const ExtremeSeries &series, double minSwing)

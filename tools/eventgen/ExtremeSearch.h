@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -26,6 +27,19 @@ struct RateSample {
 
 /// Fills one RateSample per quantity of the channel for the moment jdUt.
 using Channel = std::function<void(double jdUt, std::span<RateSample> quantities)>;
+
+/// The part of quantity `quantity` at jdUt that changes too fast for a
+/// low-degree polynomial over days yet is itself free of the channel's noise
+/// (e.g. a geocentric distance's share of the Earth's monthly swing about the
+/// Earth–Moon barycentre), in the quantity's units.
+using FastPart = std::function<double(double jdUt, std::size_t quantity)>;
+
+/// The settings of a least-squares fit around a flat turning.
+struct FlatFit {
+    double halfSpanDays = 6; ///< the samples span jdUt ± this
+    int samples = 97;        ///< evenly spaced, at least degree + 2
+    int degree = 4;          ///< of the polynomial fitted to value minus fast part
+};
 
 /// How finely a channel is sampled.
 struct ScanSettings {
@@ -42,6 +56,16 @@ struct ScanSettings {
     /// rates share one sign can hold a root only when the smaller of them is
     /// within that; such a step is halved.
     std::vector<double> rateCurvatureBounds;
+    /// Per quantity, the size of the jumps and jitter in its values (value
+    /// units); empty or 0 where values are smooth. A turning is flat against
+    /// this noise when noise / (|curvature| * polishOffsetDays), the time by
+    /// which the noise can move the Newton step's root, exceeds
+    /// flatLimitDays; such a turning is found by FitFlatExtreme instead.
+    std::vector<double> valueNoise;
+    double flatLimitDays = 1.0 / 1440;
+    /// The fit of a flat turning (see FitFlatExtreme); fastPart may be null.
+    FlatFit flatFit;
+    FastPart fastPart;
 };
 
 /// A local extreme: its time, its value, and whether it is a maximum.
@@ -68,9 +92,24 @@ struct ExtremeSeries {
 /// about 1e-8 degree a day, which moves the root where a value turns as slowly
 /// as Neptune's declination by a minute, while its values are smooth to about
 /// 1e-10 degree. The five-point slope over ±0.1 day errs by far less than a
-/// second for every body. Precondition: beginJd < endJd.
+/// second for every body. Where a turning is flat against the quantity's
+/// settings.valueNoise, the root comes from FitFlatExtreme over
+/// settings.flatFit instead (when that fails, from the Newton step as
+/// elsewhere). Precondition: beginJd < endJd.
 std::vector<ExtremeSeries> FindExtremes(const Channel &channel, double beginJd, double endJd,
                                         const ScanSettings &settings);
+
+/// The extreme near nearJd of value(t) = P(t) + fast(t), where P is the
+/// least-squares polynomial through value - fast at the fit's samples: a jump
+/// of the values between two samples then shifts the extreme only by its share
+/// of the whole span, where comparing values close to the turning could land
+/// anywhere in its flat bottom. `fast` may be null (taken as 0). Returns
+/// nullopt when Newton's method on the fitted curve does not settle within the
+/// span's middle half or the curve there turns the other way (a maximum where
+/// a minimum was asked for).
+std::optional<Extreme> FitFlatExtreme(const std::function<double(double jdUt)> &value,
+                                      const std::function<double(double jdUt)> &fast, double nearJd,
+                                      bool isMaximum, const FlatFit &fit);
 
 /// Keeps one extreme per real turning: an extreme counts only when the value
 /// moves away from it by at least minSwing before the next opposite extreme;
