@@ -7,7 +7,7 @@
 
 #include "astro/DayNumbers.h"
 #include "astro/MoonPosition.h"
-#include "surface/DrawingSurface.h"
+#include "surface/ChartSurface.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ void AppendFileNote(std::string& list, const EventDatabase* db, const std::strin
     list += kLineBreak;
 }
 
-void FilledCircle(DrawingSurface& surface, float x) {
+void FilledCircle(ChartSurface& surface, float x) {
     surface.FillStyle(kSolidFill);
     surface.Circle(x, kCircleY, kCircleRadius);
     surface.FillStyle(kTransparentFill);
@@ -119,7 +119,7 @@ std::string EventClockText(double dayFraction) {
 
 std::string DrawIntradayEventMarkers(ChartContext& chart, EventFields& fields) {
     ChartState& s = chart.state;
-    DrawingSurface& surface = chart.surface;
+    ChartSurface& surface = chart.surface;
     EventDatabase* moonDb = s.moonDb.get();
 
     TakeSelectedDay(chart);
@@ -164,7 +164,7 @@ std::string DrawIntradayEventMarkers(ChartContext& chart, EventFields& fields) {
 
 void ShowDayEvents(ChartContext& chart, EventFields& fields) {
     ChartState& s = chart.state;
-    DrawingSurface& surface = chart.surface;
+    ChartSurface& surface = chart.surface;
     const ChartSelection& selection = chart.selection;
 
     surface.ForeColor(kBlack);
