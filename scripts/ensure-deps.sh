@@ -5,11 +5,12 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev libgl-dev
+  qt6-base-dev qt6-svg-dev libgl-dev
   libsqlite3-dev sqlite3
   libswe-dev swe-basic-data
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fontconfig tzdata
+  librsvg2-bin poppler-utils
   clang libclang-rt-14-dev
 )
 if [ "${SELWICK_WITH_DISPLAY_TOOLS:-0}" = 1 ]; then

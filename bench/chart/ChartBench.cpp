@@ -11,6 +11,7 @@
 #include "chart/ChartRedraw.h"
 #include "surface/DrawingSurface.h"
 #include "chart/FixedSelection.h"
+#include "surface/ChartDocuments.h"
 #include "events/EventDatabase.h"
 #include "zones/NamedZone.h"
 
@@ -123,6 +124,26 @@ void BM_DrawChartGridMonthly(benchmark::State& bench) {
     }
 }
 BENCHMARK(BM_DrawChartGridMonthly)->Unit(benchmark::kMicrosecond);
+
+// The whole chart written as a file's contents: redraw included, as selwick-cli
+// render does it. The raster PNG at scale 1 and 3 for comparison.
+void BM_RenderChartFile(benchmark::State& bench, ChartFormat format, bool intraday, int scale) {
+    BenchChart c(intraday, 2010, 4, 8);
+    const ChartDrawing draw = [&](ChartSurface& surface) {
+        ChartContext context{c.state, surface, c.selection, c.texts};
+        RedrawChart(context);
+    };
+    for (auto _ : bench) {
+        const QByteArray bytes = ChartFileContents(format, draw, scale, QStringLiteral("bench"));
+        benchmark::DoNotOptimize(bytes.constData());
+    }
+}
+BENCHMARK_CAPTURE(BM_RenderChartFile, SvgMonthly, ChartFormat::Svg, false, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderChartFile, SvgIntraday, ChartFormat::Svg, true, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderChartFile, PdfMonthly, ChartFormat::Pdf, false, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderChartFile, PdfIntraday, ChartFormat::Pdf, true, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderChartFile, PngMonthly, ChartFormat::Png, false, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderChartFile, PngMonthlyScale3, ChartFormat::Png, false, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -9,7 +9,7 @@
 #include "astro/DayNumbers.h"
 #include "chart/ChartMath.h"
 #include "chart/ChartRedraw.h"
-#include "surface/DrawingSurface.h"
+#include "surface/ChartSurface.h"
 
 namespace {
 
@@ -35,17 +35,17 @@ double MiddleY(const ChartState& s) { return s.plotTop + s.plotHeight / 2.0; }
 int16_t BottomY(const ChartState& s) { return Sum16(s.plotTop, s.plotHeight); }
 double ColumnX(const ChartState& s, int i) { return s.plotLeft + static_cast<double>(s.columnWidth) * i; }
 
-void DrawFrame(const ChartState& s, DrawingSurface& g) {
+void DrawFrame(const ChartState& s, ChartSurface& g) {
     g.LineBox(s.plotLeft, s.plotTop, s.plotWidth, s.plotHeight);
 }
 
-void DrawScaleLines(const ChartState& s, DrawingSurface& g) {
+void DrawScaleLines(const ChartState& s, ChartSurface& g) {
     const int16_t left = Sum16(s.plotLeft, -60);
     const int16_t right = Sum16(Sum16(s.plotLeft, s.plotWidth), 60);
     for (int i = 0; i <= 8; ++i) g.Line(left, F(ScaleLineY(s, i)), right, F(ScaleLineY(s, i)));
 }
 
-void DrawColumnTicks(const ChartState& s, DrawingSurface& g) {
+void DrawColumnTicks(const ChartState& s, ChartSurface& g) {
     const int16_t yb = BottomY(s);
     for (int i = 0; i <= s.columns; ++i) {
         g.Line(F(ColumnX(s, i)), yb, F(ColumnX(s, i)), Sum16(yb, 150));
@@ -53,7 +53,7 @@ void DrawColumnTicks(const ChartState& s, DrawingSurface& g) {
 }
 
 // Labels 100 .. -100 on both sides, each 105 twips above its scale line.
-void DrawScaleLabels(const ChartState& s, DrawingSurface& g) {
+void DrawScaleLabels(const ChartState& s, ChartSurface& g) {
     const int16_t leftX = Sum16(s.plotLeft, -600);
     const int16_t rightX = Sum16(Sum16(s.plotLeft, s.plotWidth), 240);
     for (int i = 0; i <= 8; ++i) {
@@ -68,21 +68,21 @@ void DrawScaleLabels(const ChartState& s, DrawingSurface& g) {
     }
 }
 
-void DrawInnerScaleLines(const ChartState& s, DrawingSurface& g) {
+void DrawInnerScaleLines(const ChartState& s, ChartSurface& g) {
     const int16_t left = Sum16(s.plotLeft, 15);
     const int16_t right = Sum16(s.plotLeft, s.plotWidth);
     for (int i = 1; i <= 7; ++i) g.Line(left, F(ScaleLineY(s, i)), right, F(ScaleLineY(s, i)));
 }
 
 // Grey middle line; leaves the foreground silver for the column lines.
-void DrawMiddleLine(const ChartState& s, DrawingSurface& g) {
+void DrawMiddleLine(const ChartState& s, ChartSurface& g) {
     g.ForeColor(chart::kGrey);
     g.Line(Sum16(s.plotLeft, 15), F(MiddleY(s)), Sum16(Sum16(s.plotLeft, s.plotWidth), -15),
            F(MiddleY(s)));
     g.ForeColor(chart::kSilver);
 }
 
-void DrawInnerColumnLines(const ChartState& s, DrawingSurface& g) {
+void DrawInnerColumnLines(const ChartState& s, ChartSurface& g) {
     const int16_t top = Sum16(s.plotTop, 15);
     const int16_t yb = BottomY(s);
     for (int i = 1; i <= s.columns - 1; ++i) g.Line(F(ColumnX(s, i)), top, F(ColumnX(s, i)), yb);
@@ -90,7 +90,7 @@ void DrawInnerColumnLines(const ChartState& s, DrawingSurface& g) {
 
 void DrawIntradayGrid(ChartContext& chart) {
     ChartState& s = chart.state;
-    DrawingSurface& g = chart.surface;
+    ChartSurface& g = chart.surface;
     const ChartSelection& sel = chart.selection;
 
     const auto year = static_cast<int16_t>(chart::CaptionNumber(sel.yearCaption()));
@@ -133,7 +133,7 @@ void DrawIntradayGrid(ChartContext& chart) {
 
 void DrawMonthlyGrid(ChartContext& chart) {
     ChartState& s = chart.state;
-    DrawingSurface& g = chart.surface;
+    ChartSurface& g = chart.surface;
     const ChartSelection& sel = chart.selection;
 
     g.ForeColor(chart::kBlack);

@@ -10,7 +10,7 @@
 #include "astro/MoonPosition.h"
 #include "chart/ChartMath.h"
 #include "chart/ChartSamples.h"
-#include "surface/DrawingSurface.h"
+#include "surface/ChartSurface.h"
 #include "chart/VectorState.h"
 #include "events/DayEvents.h"
 #include "events/EventDatabase.h"
@@ -41,7 +41,7 @@ float Y(const ChartState& s, double value) {
 
 void PlotSample(ChartContext& chart, const ChartSample& sample, bool declination, bool latitude) {
     const ChartState& s = chart.state;
-    DrawingSurface& g = chart.surface;
+    ChartSurface& g = chart.surface;
     const float x = sample.xTwips;
     if (declination) {
         g.ForeColor(chart::kMagenta);
@@ -61,7 +61,7 @@ void PlotSample(ChartContext& chart, const ChartSample& sample, bool declination
     g.PSet(x, Y(s, sample.phaseValue));
 }
 
-void PrintTitleAndWatermark(DrawingSurface& g, const std::string& title) {
+void PrintTitleAndWatermark(ChartSurface& g, const std::string& title) {
     g.CurrentX(kTitleX);
     g.CurrentY(kTitleY);
     g.Print(title);
@@ -88,7 +88,7 @@ private:
 
 // The monthly curves with their turning-point ticks.
 void DrawMonthlyCurves(ChartContext& chart, bool declination, bool latitude) {
-    DrawingSurface& g = chart.surface;
+    ChartSurface& g = chart.surface;
     chart::TurningPointTracker phase, distance, declinationTracker, latitudeTracker;
     using Tick = chart::TurningPointTracker::Tick;
     SampleChart(chart.state, chart.selection, [&](const ChartSample& sample) {
@@ -169,7 +169,7 @@ void SampleChart(ChartState& s, const ChartSelection& selection,
 void RedrawChart(ChartContext& chart) {
     ChartState& s = chart.state;
     const ChartSelection& sel = chart.selection;
-    DrawingSurface& g = chart.surface;
+    ChartSurface& g = chart.surface;
 
     s.phaseText.clear();
     s.planetEventsText.clear();

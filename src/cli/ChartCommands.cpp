@@ -20,6 +20,7 @@
 #include "chart/ChartMath.h"
 #include "chart/ChartRedraw.h"
 #include "chart/ChartSamples.h"
+#include "surface/ChartDocuments.h"
 #include "surface/DrawingSurface.h"
 #include "chart/FixedSelection.h"
 #include "cli/CliArgs.h"
@@ -92,6 +93,11 @@ public:
     HeadlessChart& operator=(const HeadlessChart&) = delete;
 
     void redraw() { RedrawChart(context_); }
+    // The same redraw on another surface.
+    void redraw(ChartSurface& onto) {
+        ChartContext context{state_, onto, selection_, texts_};
+        RedrawChart(context);
+    }
 
     // True when either event file could not serve its queries; each problem has
     // been named on standard error.
@@ -163,36 +169,21 @@ private:
     bool failed_ = false;
 };
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-// "BMP" or "PNG" by the file's extension; anything else is a usage error.
-const char* ImageFormatFor(const std::string& path) {
+// The format by the file's extension; anything else is a usage error.
+ChartFormat FormatFor(const std::string& path) {
     // The file's own name, which must have something before its extension.
-    const std::string lower = Lower(path.substr(path.find_last_of('/') + 1));
-    auto endsWith = [&](const std::string& ext) {
-        return lower.size() > ext.size() && lower.compare(lower.size() - ext.size(), ext.size(), ext) == 0;
-    };
-    if (endsWith(".bmp")) return "BMP";
-    if (endsWith(".png")) return "PNG";
-    throw CliError("cannot tell the image format of '" + path +
-                   "': the file name must end in .bmp (Windows bitmap) or .png");
+    const std::optional<ChartFormat> format = ChartFormatOfName(QString::fromStdString(path));
+    if (!format || path.back() == '/') {
+        throw CliError("cannot tell the format of '" + path +
+                       "': the file name must end in .bmp (Windows bitmap), .png, .svg or .pdf");
+    }
+    return *format;
 }
 
-// Writes the image in one go: the file appears complete or not at all.
-void SaveImage(const QImage& image, const std::string& path, const char* format) {
+// Writes the file in one go: it appears complete or not at all.
+void SaveFile(const QByteArray& contents, const std::string& path) {
     QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw std::runtime_error("cannot write " + path + ": " + file.errorString().toStdString());
-    }
-    if (!image.save(&file, format)) {
-        file.cancelWriting();
-        throw std::runtime_error("cannot write " + path + ": " + file.errorString().toStdString());
-    }
-    if (!file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit()) {
         throw std::runtime_error("cannot write " + path + ": " + file.errorString().toStdString());
     }
 }
@@ -263,16 +254,25 @@ std::string ZoneDateTime(const ChartState& s, const LocalClock& zone) {
 }  // namespace
 
 int RunRender(const std::vector<std::string>& args) {
-    const CliOptions options(args, {"date", "tz", "zone", "data", "out"},
+    const CliOptions options(args, {"date", "tz", "zone", "data", "out", "scale"},
                              {"intraday", "no-declination", "no-latitude"});
     const ChartRequest request = ParseChartRequest(options);
     const std::string out = options.required("out");
-    const char* format = ImageFormatFor(out);
+    const ChartFormat format = FormatFor(out);
+    int scale = 1;
+    if (const std::optional<std::string> text = options.value("scale")) {
+        if (!IsRasterFormat(format))
+            throw CliError("option --scale is for .bmp and .png; .svg and .pdf are drawn without pixels");
+        scale = ParseWholeNumber(*text, 1, 8, "scale");
+    }
 
     EnsureGuiApplication();
     HeadlessChart chart(request, "render");
-    chart.redraw();
-    SaveImage(chart.surface().Image(), out, format);
+    const QString title = QStringLiteral("Selwick chart %1%2")
+                              .arg(QString::fromStdString(options.required("date")),
+                                   request.intraday ? QStringLiteral(" (intraday)") : QString());
+    SaveFile(ChartFileContents(format, [&](ChartSurface& surface) { chart.redraw(surface); }, scale, title),
+             out);
     return 0;
 }
 

@@ -7,7 +7,7 @@
 
 #include "astro/DayNumbers.h"
 #include "astro/MoonPosition.h"
-#include "surface/DrawingSurface.h"
+#include "surface/ChartSurface.h"
 
 namespace {
 
@@ -118,7 +118,7 @@ void AppendFileNote(std::string& list, const EventDatabase* db, const std::strin
     list += kLineBreak;
 }
 
-void FilledCircle(DrawingSurface& surface, float x) {
+void FilledCircle(ChartSurface& surface, float x) {
     surface.FillStyle(kSolidFill);
     surface.Circle(x, kCircleY, kCircleRadius);
     surface.FillStyle(kTransparentFill);
@@ -150,7 +150,7 @@ std::string EventClockText(double dayFraction) {
 
 std::string DrawIntradayEventMarkers(ChartContext& chart, EventFields& fields) {
     ChartState& s = chart.state;
-    DrawingSurface& surface = chart.surface;
+    ChartSurface& surface = chart.surface;
     EventDatabase* moonDb = s.moonDb.get();
 
     TakeSelectedDay(chart);
@@ -195,7 +195,7 @@ std::string DrawIntradayEventMarkers(ChartContext& chart, EventFields& fields) {
 
 void ShowDayEvents(ChartContext& chart, EventFields& fields) {
     ChartState& s = chart.state;
-    DrawingSurface& surface = chart.surface;
+    ChartSurface& surface = chart.surface;
     const ChartSelection& selection = chart.selection;
 
     surface.ForeColor(kBlack);

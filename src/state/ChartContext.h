@@ -5,11 +5,11 @@
 #include "state/ChartControls.h"
 #include "state/ChartState.h"
 
-class DrawingSurface;
+class ChartSurface;
 
 struct ChartContext {
     ChartState& state;
-    DrawingSurface& surface;
+    ChartSurface& surface;
     const ChartSelection& selection;
     DayEventTexts& texts;
 };

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -24,7 +25,9 @@
 #include "state/ChartControls.h"
 #include "chart/ChartRedraw.h"
 #include "events/EventDatabase.h"
+#include "surface/ChartDocuments.h"
 #include "ui/ChartPicture.h"
+#include "ui/ChartPrint.h"
 #include "ui/Twips.h"
 #include "ui/frmAbout.h"
 
@@ -45,7 +48,14 @@ const char* const kMonthNames[12] = {"January", "February", "March",     "April"
                                      "May",     "June",     "July",      "August",
                                      "September", "October", "November", "December"};
 
-const QString kBitmapFilter = QStringLiteral("Bitmap File (*.bmp)");
+// The save dialog's formats, the bitmap first.
+const struct {
+    ChartFormat format;
+    const char* filter;
+} kSaveFormats[] = {{ChartFormat::Bitmap, "Bitmap File (*.bmp)"},
+                    {ChartFormat::Png, "PNG Image (*.png)"},
+                    {ChartFormat::Svg, "SVG Drawing (*.svg)"},
+                    {ChartFormat::Pdf, "PDF Document (*.pdf)"}};
 
 // Colours of the window (0x00BBGGRR).
 constexpr std::uint32_t kCaptionGrey = 0xE0E0E0;
@@ -150,16 +160,18 @@ QDate ClampToChartRange(const QDate& date) {
     return date;
 }
 
-// Writes image as a Windows bitmap under name exactly as given. The old file, if
-// any, is replaced only when the new one is complete.
-bool WriteBitmap(const QImage& image, const QString& name, QString* error) {
+// Writes image as a Windows bitmap (or another format of QImageWriter) under name
+// exactly as given. The old file, if any, is replaced only when the new one is
+// complete.
+bool WriteBitmap(const QImage& image, const QString& name, QString* error,
+                 const QByteArray& format = "BMP") {
     QSaveFile file(name);
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly)) {
         *error = file.errorString();
         return false;
     }
-    QImageWriter writer(&file, "BMP");
+    QImageWriter writer(&file, format);
     if (!writer.write(image)) {
         *error = writer.errorString();
         file.cancelWriting();
@@ -167,6 +179,19 @@ bool WriteBitmap(const QImage& image, const QString& name, QString* error) {
     }
     if (!file.commit()) {
         *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+// Writes contents under name exactly as given, replacing an old file only when
+// the new one is complete.
+bool WriteContents(const QByteArray& contents, const QString& name, QString* error) {
+    QSaveFile file(name);
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit()) {
+        *error = file.errorString();
+        file.cancelWriting();
         return false;
     }
     return true;
@@ -247,7 +272,7 @@ void Form1::createControls() {
     List2->setVisible(false);
     List2->setEnabled(false);
 
-    Picture9 = new ChartPicture(surface_, client);
+    Picture9 = new ChartPicture(surface_, picture_, client);
     Picture9->setObjectName(QStringLiteral("Picture9"));
     Picture9->move(TwipsToPixels(2400), TwipsToPixels(360));
 
@@ -325,6 +350,7 @@ void Form1::createLegend() {
 void Form1::createMenu() {
     QMenuBar* bar = menuBar();
     mnuChartSaveItem = bar->addAction(QStringLiteral("&Save"));
+    mnuPrintItem = bar->addAction(QStringLiteral("&Print..."));
     mnuTutorialItem = bar->addMenu(QStringLiteral("&Tutorial"));
     mnuTut1Item = mnuTutorialItem->addAction(QStringLiteral("Tutorial &1"));
     mnuTut2Item = mnuTutorialItem->addAction(QStringLiteral("Tutorial &2"));
@@ -347,6 +373,7 @@ void Form1::connectHandlers() {
     connect(Picture9, &ChartPicture::pressed, this, &Form1::onChartPressed);
 
     connect(mnuChartSaveItem, &QAction::triggered, this, &Form1::onSaveChosen);
+    connect(mnuPrintItem, &QAction::triggered, this, &Form1::onPrintChosen);
     connect(mnuTut1Item, &QAction::triggered, this, &Form1::onTutorial1Chosen);
     connect(mnuTut2Item, &QAction::triggered, this, &Form1::onTutorial2Chosen);
     connect(mnuHelpItem, &QAction::triggered, this, &Form1::onHelpChosen);
@@ -477,7 +504,7 @@ void Form1::onChartPressed(Qt::MouseButton, Qt::KeyboardModifiers, float xTwips,
 }
 
 void Form1::redrawChart() {
-    ChartContext chart{state_, surface_, *selection_, *texts_};
+    ChartContext chart{state_, picture_, *selection_, *texts_};
     // No exception may cross the event loop; a failed redraw leaves what it drew.
     try {
         services_.redraw(chart);
@@ -504,11 +531,28 @@ QUrl Form1::homePage() const {
 void Form1::onSaveChosen() {
     if (!services_.saveDialog) return;
     const QString initialFolder = QDir(services_.programFolder).filePath(QStringLiteral("Charts")) + '/';
-    const std::optional<QString> name =
-        services_.saveDialog->askSaveFileName(this, initialFolder, kBitmapFilter, true);
+    QStringList filters;
+    for (const auto& f : kSaveFormats) filters << QString::fromLatin1(f.filter);
+    QString chosenFilter = filters.front();
+    const std::optional<QString> name = services_.saveDialog->askSaveFileName(
+        this, initialFolder, filters.join(QStringLiteral(";;")), &chosenFilter, true);
     if (!name || name->isEmpty()) return;
+    // The name's extension decides; a name without one takes the chosen filter's format.
+    ChartFormat format = ChartFormat::Bitmap;
+    for (const auto& f : kSaveFormats) {
+        if (chosenFilter == QLatin1String(f.filter)) format = f.format;
+    }
+    format = ChartFormatOfName(*name).value_or(format);
     QString error;
-    if (!WriteBitmap(surface_.Image(), *name, &error)) {
+    bool written = false;
+    if (format == ChartFormat::Bitmap || format == ChartFormat::Png) {
+        written = WriteBitmap(surface_.Image(), *name, &error, format == ChartFormat::Png ? "PNG" : "BMP");
+    } else {
+        const ChartDrawing draw = [this](ChartSurface& surface) { picture_.replay(surface); };
+        written = WriteContents(ChartFileContents(format, draw, 1, windowTitle() + ' ' + Label5->text()),
+                                *name, &error);
+    }
+    if (!written) {
         if (services_.messages)
             services_.messages->warning(this, QStringLiteral("Save"),
                                         QStringLiteral("The chart could not be saved as %1:\n%2")
@@ -516,6 +560,17 @@ void Form1::onSaveChosen() {
         return;
     }
     if (services_.shell) services_.shell->open(this, QUrl::fromLocalFile(*name));
+}
+
+void Form1::onPrintChosen() {
+    if (!services_.printDialog) return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("Selwick ") + Label5->text());
+    if (!services_.printDialog->askPrinter(this, printer)) return;
+    const DayListTexts texts{Label5->text(), Text1->toPlainText(), Text2->toPlainText()};
+    if (!PrintChartPage(printer, picture_, texts) && services_.messages)
+        services_.messages->warning(this, QStringLiteral("Print"),
+                                    QStringLiteral("The chart could not be printed."));
 }
 
 void Form1::onTutorial1Chosen() {

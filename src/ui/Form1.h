@@ -20,6 +20,7 @@
 
 #include "state/ChartState.h"
 #include "surface/DrawingSurface.h"
+#include "surface/RecordingSurface.h"
 #include "ui/OptionSettings.h"
 #include "ui/UiServices.h"
 
@@ -48,6 +49,8 @@ public:
 
     const ChartState& chartState() const { return state_; }
     const DrawingSurface& surface() const { return surface_; }
+    // The operations that drew the surface's image, for drawing it elsewhere.
+    const RecordingSurface& picture() const { return picture_; }
     // The About box, or null before it was first shown.
     frmAbout* aboutBox() const { return aboutBox_.get(); }
 
@@ -75,6 +78,7 @@ public:
     std::array<QLabel*, 4> Label2{};
 
     QAction* mnuChartSaveItem = nullptr;
+    QAction* mnuPrintItem = nullptr;
     QMenu* mnuTutorialItem = nullptr;
     QAction* mnuTut1Item = nullptr;
     QAction* mnuTut2Item = nullptr;
@@ -89,6 +93,7 @@ public:
 
     // The menu commands.
     void onSaveChosen();
+    void onPrintChosen();
     void onTutorial1Chosen();
     void onTutorial2Chosen();
     void onHelpChosen();
@@ -132,6 +137,7 @@ private:
     OptionSettings settings_;
     ChartState state_;
     DrawingSurface surface_;
+    RecordingSurface picture_{surface_};
     std::unique_ptr<ControlSelection> selection_;
     std::unique_ptr<ControlTexts> texts_;
     std::unique_ptr<frmAbout> aboutBox_;

@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 
 #include "chart/ChartRedraw.h"
 #include "ui/UiBuildConfig.h"
@@ -16,13 +18,15 @@ namespace {
 class SystemSaveFileDialog final : public SaveFileDialog {
 public:
     std::optional<QString> askSaveFileName(QWidget* owner, const QString& initialFolder,
-                                           const QString& filter, bool confirmOverwrite) override {
+                                           const QString& filter, QString* selectedFilter,
+                                           bool confirmOverwrite) override {
         QFileDialog::Options options;
         if (!confirmOverwrite) options |= QFileDialog::DontConfirmOverwrite;
         QString start = initialFolder;
         if (!lastName_.isEmpty()) start = QDir(initialFolder).filePath(lastName_);
         const QString chosen =
-            QFileDialog::getSaveFileName(owner, QObject::tr("Save As"), start, filter, nullptr, options);
+            QFileDialog::getSaveFileName(owner, QObject::tr("Save As"), start, filter, selectedFilter,
+                                         options);
         if (chosen.isEmpty()) return std::nullopt;
         lastName_ = QFileInfo(chosen).fileName();
         return chosen;
@@ -30,6 +34,14 @@ public:
 
 private:
     QString lastName_;
+};
+
+class SystemPrintDialog final : public PrintDialog {
+public:
+    bool askPrinter(QWidget* owner, QPrinter& printer) override {
+        QPrintDialog dialog(&printer, owner);
+        return dialog.exec() == QDialog::Accepted;
+    }
 };
 
 class SystemShellOpener final : public ShellOpener {
@@ -57,6 +69,7 @@ UiServices SystemUiServices(const QString& programFolder) {
     services.today = [] { return QDate::currentDate(); };
     services.settings = UserSettingsStore();
     services.saveDialog = std::make_shared<SystemSaveFileDialog>();
+    services.printDialog = std::make_shared<SystemPrintDialog>();
     services.shell = std::make_shared<SystemShellOpener>();
     services.messages = std::make_shared<SystemUserMessages>();
     services.redraw = [](ChartContext& chart) { RedrawChart(chart); };

@@ -2,7 +2,7 @@
 // the tests can stand in for each piece (clock, settings file, dialogs, shell).
 //
 // SystemUiServices() gives the real ones: the local date of the system clock, the
-// per-user settings store of application "Selwick", the platform's save dialog,
+// per-user settings store of application "Selwick", the platform's save and print dialogs,
 // QDesktopServices for opening files and addresses, and message boxes.
 #pragma once
 
@@ -17,19 +17,31 @@
 
 #include "state/ChartContext.h"
 
+class QPrinter;
 class QWidget;
 
 // The save-file dialog of the save command.
 class SaveFileDialog {
 public:
     virtual ~SaveFileDialog() = default;
-    // Shows the dialog for saving, starting in initialFolder, with one filter entry
-    // in Qt's form ("Bitmap File (*.bmp)"). Returns the chosen full path exactly as
-    // the user gave it (no extension added), or nothing when the user cancels or
-    // the dialog fails. When confirmOverwrite is set the dialog asks before an
-    // existing file is chosen.
+    // Shows the dialog for saving, starting in initialFolder, with the filter
+    // entries in Qt's form ("Bitmap File (*.bmp);;PNG Image (*.png)"), the entry
+    // *selectedFilter chosen at first. Returns the chosen full path exactly as the
+    // user gave it (no extension added), and leaves the entry chosen last in
+    // *selectedFilter, or returns nothing when the user cancels or the dialog
+    // fails. When confirmOverwrite is set the dialog asks before an existing file
+    // is chosen.
     virtual std::optional<QString> askSaveFileName(QWidget* owner, const QString& initialFolder,
-                                                   const QString& filter, bool confirmOverwrite) = 0;
+                                                   const QString& filter, QString* selectedFilter,
+                                                   bool confirmOverwrite) = 0;
+};
+
+// The print dialog of the print command.
+class PrintDialog {
+public:
+    virtual ~PrintDialog() = default;
+    // Lets the user choose and set up printer; false when the user cancels.
+    virtual bool askPrinter(QWidget* owner, QPrinter& printer) = 0;
 };
 
 // The shell's open action: the default application for a file or web address.
@@ -55,6 +67,7 @@ struct UiServices {
     std::function<QDate()> today;          // the local date at start-up
     std::shared_ptr<QSettings> settings;   // the store that holds section "Opt"
     std::shared_ptr<SaveFileDialog> saveDialog;
+    std::shared_ptr<PrintDialog> printDialog;
     std::shared_ptr<ShellOpener> shell;
     std::shared_ptr<UserMessages> messages;
     ChartRedrawFunction redraw;            // RedrawChart unless a test wraps it

@@ -18,7 +18,8 @@
 namespace {
 
 struct NoDialog final : SaveFileDialog {
-    std::optional<QString> askSaveFileName(QWidget*, const QString&, const QString&, bool) override {
+    std::optional<QString> askSaveFileName(QWidget*, const QString&, const QString&, QString*,
+                                           bool) override {
         return std::nullopt;
     }
 };

@@ -29,7 +29,9 @@ TEST(SaveCommand, WritesTheChartAsABitmapUnderTheNameGiven) {
     form.onSaveChosen();
 
     EXPECT_EQ(ui.dialog->initialFolder, QDir(ui.programFolder()).filePath(QStringLiteral("Charts")) + '/');
-    EXPECT_EQ(ui.dialog->filter, QStringLiteral("Bitmap File (*.bmp)"));
+    EXPECT_EQ(ui.dialog->filter, QStringLiteral("Bitmap File (*.bmp);;PNG Image (*.png);;SVG Drawing "
+                                                "(*.svg);;PDF Document (*.pdf)"));
+    EXPECT_EQ(ui.dialog->offeredFilter, QStringLiteral("Bitmap File (*.bmp)"));
     EXPECT_TRUE(ui.dialog->confirmOverwrite);
     EXPECT_EQ(FilesIn(target.path()), QStringList{QStringLiteral("april chart")});
 
@@ -192,7 +194,7 @@ TEST(Menu, CaptionsInOrder) {
     Form1& form = ui.startAt({2010, 4, 8});
     QStringList bar;
     for (QAction* a : form.menuBar()->actions()) bar << a->text();
-    EXPECT_EQ(bar, (QStringList{"&Save", "&Tutorial", "&Help"}));
+    EXPECT_EQ(bar, (QStringList{"&Save", "&Print...", "&Tutorial", "&Help"}));
     EXPECT_EQ(form.mnuChartSaveItem->menu(), nullptr);
     QStringList help;
     for (QAction* a : form.mnuHelp->actions()) help << (a->isSeparator() ? QStringLiteral("-") : a->text());

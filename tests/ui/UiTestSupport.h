@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QPageSize>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -24,16 +26,33 @@
 
 struct FakeSaveDialog final : SaveFileDialog {
     std::optional<QString> answer;  // nothing: the user cancels
+    std::optional<QString> chooseFilter;  // nothing: the user keeps the first choice
     int shown = 0;
-    QString initialFolder, filter;
+    QString initialFolder, filter, offeredFilter;
     bool confirmOverwrite = false;
     std::optional<QString> askSaveFileName(QWidget*, const QString& folder, const QString& filterText,
-                                           bool confirm) override {
+                                           QString* selectedFilter, bool confirm) override {
         ++shown;
         initialFolder = folder;
         filter = filterText;
+        offeredFilter = *selectedFilter;
+        if (chooseFilter) *selectedFilter = *chooseFilter;
         confirmOverwrite = confirm;
         return answer;
+    }
+};
+
+// Prints to a PDF file instead of asking for a printer.
+struct FakePrintDialog final : PrintDialog {
+    QString pdfFile;  // empty: the user cancels
+    int shown = 0;
+    bool askPrinter(QWidget*, QPrinter& printer) override {
+        ++shown;
+        if (pdfFile.isEmpty()) return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdfFile);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        return true;
     }
 };
 
@@ -68,6 +87,7 @@ public:
     UiHarness() : settingsPath_(settingsDir_.filePath(QStringLiteral("selwick.ini"))) {
         previousFolder_ = QDir::currentPath();
         dialog = std::make_shared<FakeSaveDialog>();
+        printDialog = std::make_shared<FakePrintDialog>();
         shell = std::make_shared<FakeShell>();
         messages = std::make_shared<FakeMessages>();
     }
@@ -101,6 +121,7 @@ public:
         services.today = [this] { return today; };
         services.settings = store();
         services.saveDialog = dialog;
+        services.printDialog = printDialog;
         services.shell = shell;
         services.messages = messages;
         services.homePage = homePage;
@@ -134,6 +155,7 @@ public:
     QString homePage;
     bool drawForReal = true;
     std::shared_ptr<FakeSaveDialog> dialog;
+    std::shared_ptr<FakePrintDialog> printDialog;
     std::shared_ptr<FakeShell> shell;
     std::shared_ptr<FakeMessages> messages;
     std::vector<RedrawRecord> redraws;

@@ -1,0 +1,122 @@
+#include "surface/VectorSurface.h"
+
+#include <QColor>
+#include <QFontInfo>
+#include <QPainter>
+#include <QPen>
+#include <cmath>
+
+#include "surface/ChartFont.h"
+
+namespace {
+
+// Farthest a dot may lie above or below its neighbour one pixel to the left and
+// still continue its stroke: the curves move a few pixels a sample at most.
+constexpr float kMaxStrokeStepTwips = 40 * ChartSurface::kTwipsPerPixel;
+
+QColor Colour(std::uint32_t colour) { return QColor::fromRgb(ChartSurface::ToRgb(colour)); }
+
+}  // namespace
+
+QFont VectorSurface::TextFont() {
+    QFont font(QFontInfo(ChartFont::Get().font).family());
+    font.setPixelSize(ChartFont::Get().font.pixelSize());
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+    return font;
+}
+
+VectorSurface::VectorSurface(QPainter& painter, double thinLine)
+    : painter_(painter),
+      chartToDevice_(painter.deviceTransform()),
+      scale_(std::sqrt(std::fabs(chartToDevice_.determinant()))),
+      thinLine_(thinLine),
+      font_(TextFont()) {
+    painter_.save();
+    // Everything but text is drawn in device units, placed on the device's pixels.
+    painter_.setViewTransformEnabled(false);
+    painter_.setWorldTransform(QTransform());
+    painter_.setRenderHint(QPainter::Antialiasing, true);
+    painter_.setRenderHint(QPainter::TextAntialiasing, true);
+}
+
+VectorSurface::~VectorSurface() { painter_.restore(); }
+
+QPointF VectorSurface::toDevice(float x, float y) const {
+    return chartToDevice_.map(QPointF(x / double(kTwipsPerPixel) + 0.5, y / double(kTwipsPerPixel) + 0.5));
+}
+
+double VectorSurface::penWidth() const { return thinLine_ + (DrawWidth() - 1) * scale_; }
+
+QPointF VectorSurface::snapped(QPointF device, double width) const {
+    // An odd number of pixels centres on a pixel, an even number on a pixel edge.
+    const bool odd = static_cast<long>(std::lround(width)) % 2 != 0;
+    const double offset = odd ? 0.5 : 0.0;
+    return {std::floor(device.x()) + offset, std::floor(device.y()) + offset};
+}
+
+void VectorSurface::setPen(double width, Qt::PenCapStyle cap) {
+    QPen pen(Colour(ForeColor()), width, Qt::SolidLine, cap, Qt::MiterJoin);
+    painter_.setPen(pen);
+    painter_.setBrush(Qt::NoBrush);
+}
+
+void VectorSurface::Erase() {
+    strokes_.clear();
+    const QRectF chart = chartToDevice_.mapRect(QRectF(0, 0, kWidthPixels, kHeightPixels));
+    painter_.fillRect(chart, Colour(kWindowColor));
+}
+
+void VectorSurface::Line(float x1, float y1, float x2, float y2) {
+    const double width = penWidth();
+    setPen(width, Qt::SquareCap);
+    painter_.drawLine(snapped(toDevice(x1, y1), width), snapped(toDevice(x2, y2), width));
+}
+
+void VectorSurface::LineFilledBox(float x, float y, float width, float height) {
+    // The box reaches half a thin line past its corner points, as the raster's
+    // box covers the pixels of its edges.
+    const QRectF corners = QRectF(toDevice(x, y), toDevice(x + width, y + height)).normalized();
+    const double half = thinLine_ / 2;
+    const QRectF box(QPointF(std::round(corners.left() - half), std::round(corners.top() - half)),
+                     QPointF(std::round(corners.right() + half), std::round(corners.bottom() + half)));
+    painter_.fillRect(box, Colour(ForeColor()));
+}
+
+void VectorSurface::PSet(float x, float y) {
+    const double width = penWidth();
+    setPen(width, Qt::RoundCap);
+    Stroke* stroke = nullptr;
+    for (Stroke& s : strokes_) {
+        if (s.colour == ForeColor() && s.width == DrawWidth()) stroke = &s;
+    }
+    const QPointF at = toDevice(x, y);
+    if (stroke && x > stroke->x && x - stroke->x <= kTwipsPerPixel &&
+        std::fabs(y - stroke->y) <= kMaxStrokeStepTwips) {
+        painter_.drawLine(toDevice(stroke->x, stroke->y), at);
+    } else {
+        painter_.drawPoint(at);
+    }
+    if (!stroke) stroke = &strokes_.emplace_back(Stroke{ForeColor(), DrawWidth(), x, y});
+    stroke->x = x;
+    stroke->y = y;
+}
+
+void VectorSurface::Circle(float x, float y, float radius) {
+    const double width = penWidth();
+    setPen(width, Qt::FlatCap);
+    if (FillStyle() == 0) painter_.setBrush(Colour(0));  // the fill colour, black
+    const double r = std::fabs(radius) / kTwipsPerPixel * scale_;
+    painter_.drawEllipse(snapped(toDevice(x, y), width), r, r);
+}
+
+void VectorSurface::DrawText(float x, float y, const std::string& text) {
+    // The raster's text position: the top-left corner on a whole chart pixel.
+    const QPointF baseline(ToPixel(x), ToPixel(y) + ChartFont::Get().ascentPixels);
+    painter_.save();
+    painter_.setWorldTransform(chartToDevice_);
+    painter_.setFont(font_);
+    painter_.setPen(Colour(ForeColor()));
+    painter_.drawText(baseline, QString::fromUtf8(text.data(), qsizetype(text.size())));
+    painter_.restore();
+}

@@ -1,0 +1,67 @@
+// Chart: the chart drawn through a QPainter, on any paint device: an SVG or PDF
+// page, a printer, an image larger than the chart's 625 x 393 pixels.
+//
+// The painter's transform, as it stands when the surface is made, places the
+// chart: its logical coordinates are chart pixels (twips / 15) from the chart's
+// top-left corner. A twip position t is the centre of the chart pixel the raster
+// would fill, t / 15 + 1/2.
+//
+// Lines, box edges and circle outlines are drawn at the device's resolution:
+// a line of width 1 is thinLine device units wide (one device pixel on an image,
+// one chart pixel on a page), each further unit of width adds one chart pixel.
+// Straight lines and boxes are placed on whole device pixels as the raster places
+// them on chart pixels, so thin lines stay crisp. The curves' dots are joined
+// into strokes: a dot in the colour and width of the dot one chart pixel to its
+// left continues that stroke. Text is real text in Liberation Sans at the
+// raster's text positions.
+#pragma once
+
+#include <QFont>
+#include <QTransform>
+#include <cstdint>
+#include <vector>
+
+#include "surface/ChartSurface.h"
+
+class QPainter;
+
+class VectorSurface final : public ChartSurface {
+public:
+    // painter must be active and outlive the surface; its state is restored when
+    // the surface is destroyed.
+    VectorSurface(QPainter& painter, double thinLine);
+    ~VectorSurface() override;
+
+    void Line(float x1, float y1, float x2, float y2) override;
+    void LineFilledBox(float x, float y, float width, float height) override;
+    void PSet(float x, float y) override;
+    void Circle(float x, float y, float radius) override;
+
+    // The font of the texts: the raster's family at 11 chart pixels, unhinted.
+    static QFont TextFont();
+
+protected:
+    void Erase() override;
+    void DrawText(float x, float y, const std::string& text) override;
+
+private:
+    // The last dot of one stroke of the curves.
+    struct Stroke {
+        std::uint32_t colour;
+        int width;
+        float x, y;
+    };
+
+    QPointF toDevice(float x, float y) const;
+    double penWidth() const;
+    // Centre of a stroke penWidth wide, on the device pixel grid.
+    QPointF snapped(QPointF device, double width) const;
+    void setPen(double width, Qt::PenCapStyle cap);
+
+    QPainter& painter_;
+    QTransform chartToDevice_;
+    double scale_;  // device units per chart pixel
+    double thinLine_;
+    QFont font_;
+    std::vector<Stroke> strokes_;
+};
