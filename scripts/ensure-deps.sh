@@ -10,6 +10,7 @@ packages=(
   libswe-dev swe-basic-data
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fontconfig
+  tzdata
   clang libclang-rt-14-dev
 )
 if [ "${SELWICK_WITH_DISPLAY_TOOLS:-0}" = 1 ]; then
