@@ -395,7 +395,10 @@ void Form1::load() {
     // other stored name stays in the store untouched and adds nothing.
     const QString zoneName = settings_.read(QStringLiteral("Zone"), QString());
     if (!zoneName.isEmpty()) namedZone_ = NamedZoneClock::Open(zoneName.toStdString());
-    if (namedZone_) List1->addItem(zoneName);
+    if (namedZone_) {
+        List1->addItem(zoneName);
+        List1->item(kNamedZoneIndex)->setToolTip(zoneName);
+    }
 
     // The list has no selection yet, so selecting an item always runs the handler,
     // which writes "TZ" back and redraws.
@@ -600,10 +603,10 @@ bool Form1::chooseNamedZone(const QString& name) {
     if (!clock) return false;
     namedZone_ = std::move(clock);
     settings_.write(QStringLiteral("Zone"), name);
-    if (List1->count() > kNamedZoneIndex)
-        List1->item(kNamedZoneIndex)->setText(name);
-    else
-        List1->addItem(name);
+    if (List1->count() <= kNamedZoneIndex) List1->addItem(name);
+    // A long name is cut at the list's edge; the tip shows it whole.
+    List1->item(kNamedZoneIndex)->setText(name);
+    List1->item(kNamedZoneIndex)->setToolTip(name);
     // Choosing another zone while item 26 is selected changes no row: the handler
     // is called directly then.
     if (List1->currentRow() == kNamedZoneIndex)
