@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextEdit>
+#include <QToolButton>
 
 #include <cmath>
 #include <exception>
@@ -29,7 +30,9 @@
 #include "ui/ChartPicture.h"
 #include "ui/ChartPrint.h"
 #include "ui/Twips.h"
+#include "ui/ZoneDialog.h"
 #include "ui/frmAbout.h"
+#include "zones/NamedZone.h"
 
 namespace {
 
@@ -242,6 +245,7 @@ Form1::Form1(UiServices services, QWidget* parent)
     createControls();
     createLegend();
     createMenu();
+    createZoneCommands();
     selection_ = std::make_unique<ControlSelection>(*this);
     texts_ = std::make_unique<ControlTexts>(*this);
     connectHandlers();
@@ -362,6 +366,22 @@ void Form1::createMenu() {
     mnuAboutItem = mnuHelp->addAction(QStringLiteral("&About..."));
 }
 
+void Form1::createZoneCommands() {
+    mnuOptions = new QMenu(QStringLiteral("&Options"), this);
+    menuBar()->insertMenu(mnuHelp->menuAction(), mnuOptions);
+    mnuTimeZoneItem = mnuOptions->addAction(QStringLiteral("&Time Zone..."));
+    connect(mnuTimeZoneItem, &QAction::triggered, this, &Form1::onTimeZoneCommandChosen);
+
+    // In the frame's margin right of the list, level with its first row.
+    cmdTimeZone = new QToolButton(Frame1);
+    cmdTimeZone->setObjectName(QStringLiteral("cmdTimeZone"));
+    cmdTimeZone->setText(QStringLiteral("..."));
+    cmdTimeZone->setToolTip(QStringLiteral("Time Zone...: a named zone with daylight saving"));
+    cmdTimeZone->setGeometry(TwipsRect(1710, 4080, 300, 300));
+    cmdTimeZone->setFocusPolicy(Qt::TabFocus);
+    connect(cmdTimeZone, &QToolButton::clicked, this, &Form1::onTimeZoneCommandChosen);
+}
+
 void Form1::connectHandlers() {
     connect(HScroll1, &QScrollBar::valueChanged, this, [this] { onDayScrollChanged(); });
     connect(HScroll6, &QScrollBar::valueChanged, this, [this] { onMonthScrollChanged(); });
@@ -398,11 +418,21 @@ void Form1::load() {
     HScroll6->setValue(today.month());
     HScroll1->setValue(today.day());
 
+    // A stored zone name the system knows becomes item 26, selected or not; any
+    // other stored name stays in the store untouched and adds nothing.
+    const QString zoneName = settings_.read(QStringLiteral("Zone"), QString());
+    if (!zoneName.isEmpty()) namedZone_ = NamedZoneClock::Open(zoneName.toStdString());
+    if (namedZone_) {
+        List1->addItem(zoneName);
+        List1->item(kNamedZoneIndex)->setToolTip(zoneName);
+    }
+
     // The list has no selection yet, so selecting an item always runs the handler,
     // which writes "TZ" back and redraws.
     int zone = 12;
     if (!settings_.read(QStringLiteral("TZ"), QString()).isEmpty())
-        zone = TimeZoneIndexFromText(settings_.read(QStringLiteral("TZ"), QStringLiteral("0")));
+        zone = TimeZoneIndexFromText(settings_.read(QStringLiteral("TZ"), QStringLiteral("0")),
+                                     namedZone_ != nullptr);
     List1->setCurrentRow(zone);
 
     Check1[1]->setChecked(CheckValueFromText(settings_.read(QStringLiteral("Latit"), QStringLiteral("1"))) == 1);
@@ -460,6 +490,13 @@ void Form1::onCurveOptionToggled(int index) {
 void Form1::onTimeZoneChanged() {
     const int index = List1->currentRow();
     if (index < 0) return;
+    if (index == kNamedZoneIndex) {
+        settings_.write(QStringLiteral("TZ"), QString::number(index));
+        state_.localClock = namedZone_;
+        redrawChart();
+        return;
+    }
+    state_.localClock.reset();
     float offset = static_cast<float>(index - 12);
     settings_.write(QStringLiteral("TZ"), QString::number(index));
     // Item 18 is India's +5:30; the items after it are one hour less than index - 12.
@@ -602,6 +639,39 @@ void Form1::onAboutChosen() {
     aboutBox_->activateWindow();
 }
 
+void Form1::onTimeZoneCommandChosen() {
+    if (!zoneDialog_) {
+        zoneDialog_ = new ZoneDialog(ZoneNames(), QString::fromStdString(SystemZoneName()), this);
+        connect(zoneDialog_, &QDialog::accepted, this, [this] {
+            const QString name = zoneDialog_->chosenName();
+            if (!chooseNamedZone(name) && services_.messages)
+                services_.messages->warning(this, QStringLiteral("Time Zone"),
+                                            QStringLiteral("The system does not know the time zone %1.").arg(name));
+        });
+    }
+    zoneDialog_->prepare(namedZone_ ? QString::fromStdString(namedZone_->Name()) : QString());
+    zoneDialog_->open();
+}
+
+bool Form1::chooseNamedZone(const QString& name) {
+    std::shared_ptr<const NamedZoneClock> clock = NamedZoneClock::Open(name.toStdString());
+    if (!clock) return false;
+    namedZone_ = std::move(clock);
+    settings_.write(QStringLiteral("Zone"), name);
+    if (List1->count() <= kNamedZoneIndex) List1->addItem(name);
+    // A long name is cut at the list's edge; the tip shows it whole.
+    List1->item(kNamedZoneIndex)->setText(name);
+    List1->item(kNamedZoneIndex)->setToolTip(name);
+    // Choosing another zone while item 26 is selected changes no row: the handler
+    // is called directly then.
+    if (List1->currentRow() == kNamedZoneIndex)
+        onTimeZoneChanged();
+    else
+        List1->setCurrentRow(kNamedZoneIndex);
+    List1->scrollToItem(List1->currentItem());
+    return true;
+}
+
 void Form1::closeEvent(QCloseEvent* event) {
     unload();
     event->accept();
@@ -611,6 +681,7 @@ void Form1::unload() {
     if (unloaded_) return;
     unloaded_ = true;
     if (aboutBox_) aboutBox_->close();
+    if (zoneDialog_) zoneDialog_->close();
     CloseEventDatabases(state_);
     emit unloaded();
 }

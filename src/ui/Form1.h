@@ -9,8 +9,12 @@
 // Redraws are never merged: one user action draws the chart up to three times.
 //
 // Positions are twips converted at 15 to a pixel (client area 792 x 553 pixels).
-// The settings live in section "Opt" of the settings store (keys "TZ", "Latit",
-// "Declin"), written at once.
+// The settings live in section "Opt" of the settings store (keys "TZ", "Zone",
+// "Latit", "Declin"), written at once.
+//
+// The time-zone list holds the 26 fixed offsets and, once a named zone has been
+// chosen with Options > Time Zone... (or was stored), that zone as item 26. Item 26
+// puts the zone's clock into the chart state; the 26 offsets take it out again.
 #pragma once
 
 #include <QMainWindow>
@@ -33,6 +37,9 @@ class QListWidget;
 class QMenu;
 class QScrollBar;
 class QTextEdit;
+class QToolButton;
+class NamedZoneClock;
+class ZoneDialog;
 class frmAbout;
 
 class Form1 final : public QMainWindow {
@@ -53,6 +60,8 @@ public:
     const RecordingSurface& picture() const { return picture_; }
     // The About box, or null before it was first shown.
     frmAbout* aboutBox() const { return aboutBox_.get(); }
+    // The Time Zone dialog, or null before it was first opened.
+    ZoneDialog* zoneDialog() const { return zoneDialog_; }
 
     // Controls, named as the window's designer placed them.
     ChartPicture* Picture9 = nullptr;
@@ -76,6 +85,7 @@ public:
     QListWidget* List1 = nullptr;
     std::array<QCheckBox*, 2> Check1{};
     std::array<QLabel*, 4> Label2{};
+    QToolButton* cmdTimeZone = nullptr;  // "..." beside the time-zone list: Time Zone...
 
     QAction* mnuChartSaveItem = nullptr;
     QAction* mnuPrintItem = nullptr;
@@ -86,6 +96,8 @@ public:
     QAction* mnuHelpItem = nullptr;
     QAction* mnuHomeItem = nullptr;
     QAction* mnuAboutItem = nullptr;
+    QMenu* mnuOptions = nullptr;
+    QAction* mnuTimeZoneItem = nullptr;
 
     // The chart-click handler, with x and y in twips from the chart's corner.
     void onChartPressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, float xTwips,
@@ -99,6 +111,14 @@ public:
     void onHelpChosen();
     void onHomePageChosen();
     void onAboutChosen();
+    // Time Zone...: opens the Time Zone dialog (window-modal, without waiting); its
+    // OK chooses the zone with chooseNamedZone.
+    void onTimeZoneCommandChosen();
+
+    // Makes the named zone of that IANA name item 26 of the time-zone list (added,
+    // or its text replaced), selects it and stores "Zone". Returns false, changing
+    // nothing, when the system's database does not know the name.
+    bool chooseNamedZone(const QString& name);
 
     // The page addresses beside the program.
     QUrl helpPage() const;
@@ -120,6 +140,7 @@ private:
     void createControls();
     void createLegend();
     void createMenu();
+    void createZoneCommands();
     void connectHandlers();
 
     // The handlers of the controls.
@@ -141,5 +162,8 @@ private:
     std::unique_ptr<ControlSelection> selection_;
     std::unique_ptr<ControlTexts> texts_;
     std::unique_ptr<frmAbout> aboutBox_;
+    // The clock of item 26, opened once when the zone is chosen or restored.
+    std::shared_ptr<const NamedZoneClock> namedZone_;
+    ZoneDialog* zoneDialog_ = nullptr;  // a child of the window
     bool unloaded_ = false;
 };

@@ -35,6 +35,14 @@ int TimeZoneIndexFromText(const QString& text) {
     return index;
 }
 
+int TimeZoneIndexFromText(const QString& text, bool namedZoneKnown) {
+    if (namedZoneKnown) {
+        bool ok = false;
+        if (text.trimmed().toInt(&ok) == kNamedZoneIndex && ok) return kNamedZoneIndex;
+    }
+    return TimeZoneIndexFromText(text);
+}
+
 int CheckValueFromText(const QString& text) {
     if (text == QStringLiteral("0")) return 0;
     return 1;

@@ -1,7 +1,8 @@
-// Main window: the three stored options (section "Opt" of the settings store).
+// Main window: the stored options (section "Opt" of the settings store).
 //
-// Keys and texts: "TZ" the time-zone list's index "0".."25"; "Latit" and "Declin"
-// the values "0" or "1" of "Show Latitude" and "Show Declination". Every write is
+// Keys and texts: "TZ" the time-zone list's index "0".."25", or "26" for the named
+// zone; "Zone" the name of the named zone last chosen ("Europe/Berlin"); "Latit"
+// and "Declin" the values "0" or "1" of "Show Latitude" and "Show Declination". Every write is
 // flushed to the store at once. Texts the program never writes are not trusted:
 // the parse functions give the defaults for them.
 #pragma once
@@ -26,9 +27,16 @@ private:
     std::shared_ptr<QSettings> store_;
 };
 
+// The time-zone list's item that holds the named zone, after the 26 fixed offsets.
+inline constexpr int kNamedZoneIndex = 26;
+
 // The time-zone index 0..25 that a stored "TZ" text selects; 12 ("0 (GMT, UT)")
 // for anything that is not a whole number in that range.
 int TimeZoneIndexFromText(const QString& text);
+
+// The same, but 26 (kNamedZoneIndex) is accepted as well when namedZoneKnown: the
+// stored "Zone" names a zone of the system's database.
+int TimeZoneIndexFromText(const QString& text, bool namedZoneKnown);
 
 // The check-box value 0 or 1 of a stored "Latit" or "Declin" text; 1 for anything
 // other than "0" and "1".

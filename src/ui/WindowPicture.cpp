@@ -1,9 +1,11 @@
 // selwick-window-picture: a build tool that draws the main window, as the program
 // shows it on a given date, into a PNG for the help pages. Runs headless.
 //
-//   selwick-window-picture --date YYYY-MM-DD [--intraday] [--tz INDEX] --data DIR --out FILE.png
+//   selwick-window-picture --date YYYY-MM-DD [--intraday] [--tz INDEX | --zone NAME]
+//                          --data DIR --out FILE.png
 //
-// DIR holds the event files. The settings go to a temporary file, so the user's
+// INDEX is the time-zone list's item 0..25; NAME a zone of the system's database,
+// chosen as Time Zone... chooses it. DIR holds the event files. The settings go to a temporary file, so the user's
 // own settings are neither read nor changed.
 #include <QApplication>
 #include <QDate>
@@ -24,8 +26,8 @@ namespace {
 int Usage(const char* why) {
     std::fprintf(stderr,
                  "selwick-window-picture: %s\n"
-                 "usage: selwick-window-picture --date YYYY-MM-DD [--intraday] [--tz INDEX] "
-                 "--data DIR --out FILE.png\n",
+                 "usage: selwick-window-picture --date YYYY-MM-DD [--intraday] "
+                 "[--tz INDEX | --zone NAME] --data DIR --out FILE.png\n",
                  why);
     return 2;
 }
@@ -37,7 +39,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments().mid(1);
     QDate date;
-    QString data, out;
+    QString data, out, zoneName;
     bool intraday = false;
     int zone = 12;
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -51,6 +53,8 @@ int main(int argc, char** argv) {
             out = args[++i];
         else if (a == QLatin1String("--tz") && hasValue)
             zone = args[++i].toInt();
+        else if (a == QLatin1String("--zone") && hasValue)
+            zoneName = args[++i];
         else if (a == QLatin1String("--intraday"))
             intraday = true;
         else
@@ -69,6 +73,8 @@ int main(int argc, char** argv) {
     Form1 form(std::move(services));
     form.load();
     form.List1->setCurrentRow(zone);
+    if (!zoneName.isEmpty() && !form.chooseNamedZone(zoneName))
+        return Usage(qPrintable(QStringLiteral("unknown time zone '%1'").arg(zoneName)));
     if (intraday) form.Check2->setChecked(true);
     form.show();
     QApplication::processEvents();

@@ -1,7 +1,8 @@
 // Fuzz target: the stored settings texts. The input is taken as the whole settings
 // file (INI), so that keys, sections, quoting and encodings are all fair game; the
 // parse functions also get the raw input as a text. The window then starts on that
-// file and must come up with a valid time zone and curve options.
+// file and must come up with a valid time zone (one of the 26 offsets, or a named
+// zone the system knows) and curve options.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -66,7 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Form1 form(services);
         form.load();
         const int row = form.List1->currentRow();
-        if (row < 0 || row > 25 || form.chartState().chartMode != "D") std::abort();
+        // Item 26 is the stored named zone, there only when the system knows it.
+        const bool namedZone = row == 26 && form.List1->count() == 27 && form.chartState().localClock;
+        if (row < 0 || (row > 25 && !namedZone) || form.chartState().chartMode != "D") std::abort();
+        if (!namedZone && form.chartState().localClock) std::abort();
     }
     QDir::setCurrent(QDir::tempPath());
     return 0;

@@ -194,7 +194,7 @@ TEST(Menu, CaptionsInOrder) {
     Form1& form = ui.startAt({2010, 4, 8});
     QStringList bar;
     for (QAction* a : form.menuBar()->actions()) bar << a->text();
-    EXPECT_EQ(bar, (QStringList{"&Save", "&Print...", "&Tutorial", "&Help"}));
+    EXPECT_EQ(bar, (QStringList{"&Save", "&Print...", "&Tutorial", "&Options", "&Help"}));
     EXPECT_EQ(form.mnuChartSaveItem->menu(), nullptr);
     QStringList help;
     for (QAction* a : form.mnuHelp->actions()) help << (a->isSeparator() ? QStringLiteral("-") : a->text());
@@ -202,6 +202,9 @@ TEST(Menu, CaptionsInOrder) {
     QStringList tutorial;
     for (QAction* a : form.mnuTutorialItem->actions()) tutorial << a->text();
     EXPECT_EQ(tutorial, (QStringList{"Tutorial &1", "Tutorial &2"}));
+    QStringList options;
+    for (QAction* a : form.mnuOptions->actions()) options << a->text();
+    EXPECT_EQ(options, (QStringList{"&Time Zone..."}));
 }
 
 }  // namespace

@@ -1,0 +1,170 @@
+#include "ui/ZoneDialog.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/Twips.h"
+
+namespace {
+
+// Each row keeps its zone name here; the system row's text says more than the name.
+constexpr int kNameRole = Qt::UserRole;
+
+QString RowName(const QListWidgetItem* item) { return item ? item->data(kNameRole).toString() : QString(); }
+
+bool Matches(const QString& name, const QString& filter) {
+    if (filter.isEmpty()) return true;
+    if (name.contains(filter, Qt::CaseInsensitive)) return true;
+    QString spaced = name;
+    spaced.replace(QLatin1Char('_'), QLatin1Char(' '));
+    return spaced.contains(filter, Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+ZoneDialog::ZoneDialog(const std::vector<std::string>& names, const QString& systemZone, QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("ZoneDialog"));
+    setWindowTitle(QStringLiteral("Time Zone"));
+    setFont(ControlFont());
+
+    auto* prompt = new QLabel(QStringLiteral("&Find:"), this);
+    filterEdit = new QLineEdit(this);
+    filterEdit->setObjectName(QStringLiteral("filterEdit"));
+    filterEdit->setPlaceholderText(QStringLiteral("part of a name, such as berlin"));
+    filterEdit->setClearButtonEnabled(true);
+    prompt->setBuddy(filterEdit);
+
+    zoneList = new QListWidget(this);
+    zoneList->setObjectName(QStringLiteral("zoneList"));
+    zoneList->setSelectionMode(QAbstractItemView::SingleSelection);
+    zoneList->setUniformItemSizes(true);
+    auto* system = new QListWidgetItem(QStringLiteral("System zone: %1").arg(systemZone), zoneList);
+    system->setData(kNameRole, systemZone);
+    QFont bold = zoneList->font();
+    bold.setBold(true);
+    system->setFont(bold);
+    for (const std::string& name : names) {
+        auto* item = new QListWidgetItem(QString::fromStdString(name), zoneList);
+        item->setData(kNameRole, item->text());
+    }
+
+    buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto* note = new QLabel(
+        QStringLiteral("Local time with daylight saving, from the system's time-zone database."), this);
+    note->setWordWrap(true);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* findRow = new QHBoxLayout;
+    findRow->addWidget(prompt);
+    findRow->addWidget(filterEdit, 1);
+    layout->addLayout(findRow);
+    layout->addWidget(zoneList, 1);
+    layout->addWidget(note);
+    layout->addWidget(buttons);
+    resize(320, 400);
+
+    connect(filterEdit, &QLineEdit::textChanged, this, [this] { applyFilter(); });
+    connect(zoneList, &QListWidget::currentRowChanged, this, [this] { updateOkButton(); });
+    connect(zoneList, &QListWidget::itemActivated, this, [this] { accept(); });
+    connect(buttons, &QDialogButtonBox::accepted, this, &ZoneDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &ZoneDialog::reject);
+    // The arrow and page keys move through the list while the filter has the focus.
+    filterEdit->installEventFilter(this);
+    prepare(QString());
+}
+
+void ZoneDialog::prepare(const QString& name) {
+    setFilterText(QString());
+    int row = 0;
+    for (int i = 1; i < zoneList->count() && !name.isEmpty(); ++i) {
+        if (RowName(zoneList->item(i)) == name) {
+            row = i;
+            break;
+        }
+    }
+    zoneList->setCurrentRow(row);
+    zoneList->scrollToItem(zoneList->currentItem(), QAbstractItemView::PositionAtCenter);
+    filterEdit->setFocus();
+    updateOkButton();
+}
+
+void ZoneDialog::setFilterText(const QString& text) {
+    if (filterEdit->text() == text)
+        applyFilter();
+    else
+        filterEdit->setText(text);  // runs applyFilter
+}
+
+QString ZoneDialog::filterText() const { return filterEdit->text(); }
+
+QStringList ZoneDialog::visibleNames() const {
+    QStringList names;
+    for (int i = 0; i < zoneList->count(); ++i) {
+        const QListWidgetItem* item = zoneList->item(i);
+        if (!item->isHidden()) names.append(RowName(item));
+    }
+    return names;
+}
+
+QString ZoneDialog::currentName() const {
+    const QListWidgetItem* item = zoneList->currentItem();
+    if (!item || item->isHidden()) return {};
+    return RowName(item);
+}
+
+bool ZoneDialog::choose(const QString& name) {
+    for (int i = 0; i < zoneList->count(); ++i) {
+        QListWidgetItem* item = zoneList->item(i);
+        if (!item->isHidden() && RowName(item) == name) {
+            zoneList->setCurrentItem(item);
+            accept();
+            return true;
+        }
+    }
+    return false;
+}
+
+void ZoneDialog::accept() {
+    const QString name = currentName();
+    if (name.isEmpty()) return;
+    chosen_ = name;
+    QDialog::accept();
+}
+
+bool ZoneDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == filterEdit && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+            QApplication::sendEvent(zoneList, event);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ZoneDialog::applyFilter() {
+    const QString filter = filterEdit->text().trimmed();
+    QListWidgetItem* firstShown = nullptr;
+    for (int i = 0; i < zoneList->count(); ++i) {
+        QListWidgetItem* item = zoneList->item(i);
+        const bool shown = Matches(RowName(item), filter);
+        item->setHidden(!shown);
+        if (shown && !firstShown) firstShown = item;
+    }
+    // A hidden row cannot be chosen: the highlight moves to the first row shown.
+    QListWidgetItem* current = zoneList->currentItem();
+    if (!current || current->isHidden()) zoneList->setCurrentItem(firstShown);
+    if (zoneList->currentItem()) zoneList->scrollToItem(zoneList->currentItem());
+    updateOkButton();
+}
+
+void ZoneDialog::updateOkButton() {
+    buttons->button(QDialogButtonBox::Ok)->setEnabled(!currentName().isEmpty());
+}
