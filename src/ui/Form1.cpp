@@ -25,6 +25,7 @@
 #include "chart/ChartRedraw.h"
 #include "events/EventDatabase.h"
 #include "ui/ChartPicture.h"
+#include "ui/ExportEventsDialog.h"
 #include "ui/Twips.h"
 #include "ui/frmAbout.h"
 
@@ -325,6 +326,7 @@ void Form1::createLegend() {
 void Form1::createMenu() {
     QMenuBar* bar = menuBar();
     mnuChartSaveItem = bar->addAction(QStringLiteral("&Save"));
+    mnuExportEventsItem = bar->addAction(QStringLiteral("&Export Events..."));
     mnuTutorialItem = bar->addMenu(QStringLiteral("&Tutorial"));
     mnuTut1Item = mnuTutorialItem->addAction(QStringLiteral("Tutorial &1"));
     mnuTut2Item = mnuTutorialItem->addAction(QStringLiteral("Tutorial &2"));
@@ -347,6 +349,7 @@ void Form1::connectHandlers() {
     connect(Picture9, &ChartPicture::pressed, this, &Form1::onChartPressed);
 
     connect(mnuChartSaveItem, &QAction::triggered, this, &Form1::onSaveChosen);
+    connect(mnuExportEventsItem, &QAction::triggered, this, &Form1::onExportEventsChosen);
     connect(mnuTut1Item, &QAction::triggered, this, &Form1::onTutorial1Chosen);
     connect(mnuTut2Item, &QAction::triggered, this, &Form1::onTutorial2Chosen);
     connect(mnuHelpItem, &QAction::triggered, this, &Form1::onHelpChosen);
@@ -516,6 +519,12 @@ void Form1::onSaveChosen() {
         return;
     }
     if (services_.shell) services_.shell->open(this, QUrl::fromLocalFile(*name));
+}
+
+void Form1::onExportEventsChosen() {
+    if (!services_.exportPrompts) return;
+    const QDate shown(Label13->text().toInt(), List2->currentRow() + 1, Label15->text().toInt());
+    ExportEventsCommand(this, state_, shown, *services_.exportPrompts, services_.messages.get());
 }
 
 void Form1::onTutorial1Chosen() {

@@ -75,6 +75,7 @@ public:
     std::array<QLabel*, 4> Label2{};
 
     QAction* mnuChartSaveItem = nullptr;
+    QAction* mnuExportEventsItem = nullptr;
     QMenu* mnuTutorialItem = nullptr;
     QAction* mnuTut1Item = nullptr;
     QAction* mnuTut2Item = nullptr;
@@ -89,6 +90,9 @@ public:
 
     // The menu commands.
     void onSaveChosen();
+    // Export Events: the events of the shown day, month or year, or of a range,
+    // as iCalendar, CSV or JSON in the chart's time zone (ExportEventsDialog.h).
+    void onExportEventsChosen();
     void onTutorial1Chosen();
     void onTutorial2Chosen();
     void onHelpChosen();

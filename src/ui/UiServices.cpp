@@ -7,6 +7,7 @@
 #include <QMessageBox>
 
 #include "chart/ChartRedraw.h"
+#include "ui/ExportEventsDialog.h"
 #include "ui/UiBuildConfig.h"
 
 namespace {
@@ -59,6 +60,7 @@ UiServices SystemUiServices(const QString& programFolder) {
     services.saveDialog = std::make_shared<SystemSaveFileDialog>();
     services.shell = std::make_shared<SystemShellOpener>();
     services.messages = std::make_shared<SystemUserMessages>();
+    services.exportPrompts = SystemEventExportPrompts();
     services.redraw = [](ChartContext& chart) { RedrawChart(chart); };
     services.homePage = QStringLiteral(SELWICK_HOMEPAGE_ADDRESS);
     return services;
