@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-svg-dev libgl-dev
   libsqlite3-dev sqlite3
+  libical-dev libcsv-dev python3-icalendar
   libswe-dev swe-basic-data
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fontconfig tzdata

@@ -10,6 +10,7 @@ int RunPosition(const std::vector<std::string>& args);
 int RunRender(const std::vector<std::string>& args);
 int RunDay(const std::vector<std::string>& args);
 int RunSamples(const std::vector<std::string>& args);
+int RunEvents(const std::vector<std::string>& args);
 
 // The usage text of every verb.
 extern const char* const kUsage;

@@ -26,6 +26,12 @@ const char* const kUsage =
     "      The texts under the chart (caption, lunar and planetary lists) as JSON.\n"
     "  samples --date YYYY-MM-DD [--intraday] [--tz HOURS | --zone NAME] [--data DIR]\n"
     "      The chart's samples as CSV: local time, model values, chart values, phase band.\n"
+    "  events --from YYYY-MM-DD [--to YYYY-MM-DD] [--tz HOURS | --zone NAME] [--data DIR]\n"
+    "         [--format ics|csv|json] [--out FILE] [--only LIST]\n"
+    "      Every event from the first day's local midnight to the end of the last day\n"
+    "      (default: the first day only) as iCalendar, CSV or JSON: the format of the\n"
+    "      file's extension, else --format, else JSON on standard output. LIST takes\n"
+    "      phases, apsides, declination, latitude and planets, separated by commas.\n"
     "\n"
     "  zones\n"
     "      The names that --zone takes, one a line.\n"
@@ -54,6 +60,7 @@ int main(int argc, char** argv) {
         if (verb == "render") return RunRender(args);
         if (verb == "day") return RunDay(args);
         if (verb == "samples") return RunSamples(args);
+        if (verb == "events") return RunEvents(args);
         if (verb == "zones") return RunZones(args);
         std::cerr << "selwick-cli: unknown verb '" << verb << "' (see selwick-cli --help)\n";
         return 2;

@@ -74,33 +74,10 @@ LocalDay SelectedLocalDay(ChartState& s) {
     return {s.julianDate, ClockOf(s).MidnightAfter(s, s.julianDate, 1)};
 }
 
-// The listed time of an event: "h:mm", and on a day of a clock change the zone's
-// abbreviation.
-std::string ListedTime(const ChartState& s, const EventFields& fields, const LocalDay& day) {
-    return EventClockText(s.eventClock) +
-           ClockOf(s).TimeSuffix(fields[3].number(), day.startUt, day.endUt);
-}
-
-// The name of the lunar event held in fields after the read of table, or nullptr.
-const char* LunarEventName(std::string_view table, const EventFields& fields, long count) {
-    if (count <= 0) return nullptr;
-    if (table == "fullnew") {
-        if (fields[1].is("N")) return "New Moon";
-        if (fields[1].is("F")) return "Full Moon";
-    } else if (table == "distance") {
-        bool valid = false;
-        const double km = fields[2].number(&valid);
-        if (!valid) return nullptr;  // no distance to judge: the row breaks the file's contract
-        if (km > kApogeePerigeeKm) return "Moon Apogee";
-        if (km < kApogeePerigeeKm) return "Moon Perigee";
-    } else if (table == "declination") {
-        if (fields[1].is("N")) return "Max. Declination";
-        if (fields[1].is("S")) return "Min. Declination";
-    } else if (table == "latitude") {
-        if (fields[1].is("N")) return "Max. Latitude";
-        if (fields[1].is("S")) return "Min. Latitude";
-    }
-    return nullptr;
+// The name of the lunar event held in fields after a read of table that gave
+// count rows, or nullptr.
+const char* ReadLunarEventName(std::string_view table, const EventFields& fields, long count) {
+    return count > 0 ? LunarEventName(table, fields) : nullptr;
 }
 
 // Keeps the first failure, or fault met by a read, among the reads of one list.
@@ -125,6 +102,40 @@ void FilledCircle(ChartSurface& surface, float x) {
 }
 
 }  // namespace
+
+const char* LunarEventName(std::string_view table, const EventFields& fields) {
+    if (table == "fullnew") {
+        if (fields[1].is("N")) return "New Moon";
+        if (fields[1].is("F")) return "Full Moon";
+    } else if (table == "distance") {
+        bool valid = false;
+        const double km = fields[2].number(&valid);
+        if (!valid) return nullptr;  // no distance to judge: the row breaks the file's contract
+        if (km > kApogeePerigeeKm) return "Moon Apogee";
+        if (km < kApogeePerigeeKm) return "Moon Perigee";
+    } else if (table == "declination") {
+        if (fields[1].is("N")) return "Max. Declination";
+        if (fields[1].is("S")) return "Min. Declination";
+    } else if (table == "latitude") {
+        if (fields[1].is("N")) return "Max. Latitude";
+        if (fields[1].is("S")) return "Min. Latitude";
+    }
+    return nullptr;
+}
+
+std::string PlanetEventName(std::string_view table, const FieldValue& body) {
+    const char* prefix = table == "distance" ? "Distance Extreme " : "Declination Extreme ";
+    return prefix + body.text();
+}
+
+std::string EventListLine(const ChartState& state, std::string_view name, const EventFields& fields,
+                          double dayStartUt, double dayEndUt) {
+    const double clock = DayFraction(LocalEventTime(state, fields));
+    std::string line(name);
+    line += " (" + fields[2].text() + ") at " + EventClockText(clock) +
+            ClockOf(state).TimeSuffix(fields[3].number(), dayStartUt, dayEndUt);
+    return line;
+}
 
 std::string SkippedDayNote(const ChartState& state, const ChartSelection& selection) {
     const LocalClock& clock = ClockOf(state);
@@ -239,13 +250,12 @@ void ShowDayEvents(ChartContext& chart, EventFields& fields) {
         const EventQueryResult result =
             ReadEventRow(s, moonDb, table, lunarDay.startUt, lunarDay.endUt, fields);
         NoteFailure(moonFailure, result);
-        const char* name = LunarEventName(table, fields, result.Rows().Count());
+        const char* name = ReadLunarEventName(table, fields, result.Rows().Count());
         if (name == nullptr) continue;
         s.eventTime = LocalEventTime(s, fields);
         s.eventTime = DayFraction(s.eventTime);
         s.eventClock = s.eventTime;
-        s.lunarEventsText += name;
-        s.lunarEventsText += " (" + fields[2].text() + ") at " + ListedTime(s, fields, lunarDay) + kLineBreak;
+        s.lunarEventsText += EventListLine(s, name, fields, lunarDay.startUt, lunarDay.endUt) + kLineBreak;
     }
     AppendFileNote(s.lunarEventsText, moonDb, moonFailure);
     chart.texts.setLunarEvents(s.phaseText + s.lunarEventsText);
@@ -258,18 +268,15 @@ void ShowDayEvents(ChartContext& chart, EventFields& fields) {
     TakeSelectedDay(chart);
     ClearFields(fields);
     const LocalDay planetDay = SelectedLocalDay(s);
-    const struct {
-        std::string_view table;
-        const char* prefix;
-    } kPlanetTables[] = {{"distance", "Distance Extreme "}, {"declination", "Declination Extreme "}};
-    for (const auto& p : kPlanetTables) {
+    for (const std::string_view table : {"distance", "declination"}) {
         const EventQueryResult result =
-            ForEachEventRow(s, planetsDb, p.table, planetDay.startUt, planetDay.endUt, fields, [&] {
+            ForEachEventRow(s, planetsDb, table, planetDay.startUt, planetDay.endUt, fields, [&] {
                 s.eventTime = LocalEventTime(s, fields);
                 const double dayFraction = DayFraction(s.eventTime);
                 s.eventClock = dayFraction;
-                s.planetEventsText += p.prefix + fields[1].text() + " (" + fields[2].text() + ") at " +
-                                      ListedTime(s, fields, planetDay) + kLineBreak;
+                s.planetEventsText += EventListLine(s, PlanetEventName(table, fields[1]), fields,
+                                                    planetDay.startUt, planetDay.endUt) +
+                                      kLineBreak;
                 if (s.chartMode == "H") {
                     const double days =
                         ClockOf(s).IntradayDays(fields[3].number(), planetDay.startUt, s.eventTime);

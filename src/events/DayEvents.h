@@ -17,6 +17,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "state/ChartContext.h"
 #include "state/ChartPalette.h"
@@ -35,6 +36,24 @@ std::string SkippedDayNote(const ChartState& state, const ChartSelection& select
 // hours and minutes are written: 16:59:59.6 shows as "17:00", and a moment less
 // than half a second before midnight as "0:00".
 std::string EventClockText(double dayFraction);
+
+// The name the lunar list gives the moon.db row of table held in fields:
+// "New Moon"/"Full Moon" (fullnew, by the letter N or F), "Moon Apogee"/"Moon Perigee"
+// (distance, by the distance in slot 2 above or below 383000 km), "Max. Declination"/
+// "Min. Declination" and "Max. Latitude"/"Min. Latitude" (by the letter N or S).
+// nullptr for a row the list does not show (another letter, no distance).
+const char* LunarEventName(std::string_view table, const EventFields& fields);
+
+// The name the planetary list gives a planets.db row of table ("distance" or
+// "declination") for body: "Distance Extreme Mars", "Declination Extreme Sun".
+std::string PlanetEventName(std::string_view table, const FieldValue& body);
+
+// One line of a list, without its line break: name, slot 2's text in brackets and
+// the local time of the moment in slot 3 (EventClockText of the state's clock):
+// "Full Moon (364688 km) at 4:25". On a local day (dayStartUt to dayEndUt, UT) whose
+// offset changes, the zone's abbreviation follows the time ("at 2:30 CEST").
+std::string EventListLine(const ChartState& state, std::string_view name, const EventFields& fields,
+                          double dayStartUt, double dayEndUt);
 
 // Intraday chart only: vertical markers, line width 2, at the local times of the
 // selected day's lunar events (fullnew, distance, declination, latitude of moonDb).

@@ -29,6 +29,7 @@
 #include "surface/ChartDocuments.h"
 #include "ui/ChartPicture.h"
 #include "ui/ChartPrint.h"
+#include "ui/ExportEventsDialog.h"
 #include "ui/Twips.h"
 #include "ui/ZoneDialog.h"
 #include "ui/frmAbout.h"
@@ -354,6 +355,7 @@ void Form1::createLegend() {
 void Form1::createMenu() {
     QMenuBar* bar = menuBar();
     mnuChartSaveItem = bar->addAction(QStringLiteral("&Save"));
+    mnuExportEventsItem = bar->addAction(QStringLiteral("&Export Events..."));
     mnuPrintItem = bar->addAction(QStringLiteral("&Print..."));
     mnuTutorialItem = bar->addMenu(QStringLiteral("&Tutorial"));
     mnuTut1Item = mnuTutorialItem->addAction(QStringLiteral("Tutorial &1"));
@@ -394,6 +396,7 @@ void Form1::connectHandlers() {
 
     connect(mnuChartSaveItem, &QAction::triggered, this, &Form1::onSaveChosen);
     connect(mnuPrintItem, &QAction::triggered, this, &Form1::onPrintChosen);
+    connect(mnuExportEventsItem, &QAction::triggered, this, &Form1::onExportEventsChosen);
     connect(mnuTut1Item, &QAction::triggered, this, &Form1::onTutorial1Chosen);
     connect(mnuTut2Item, &QAction::triggered, this, &Form1::onTutorial2Chosen);
     connect(mnuHelpItem, &QAction::triggered, this, &Form1::onHelpChosen);
@@ -608,6 +611,12 @@ void Form1::onPrintChosen() {
     if (!PrintChartPage(printer, picture_, texts) && services_.messages)
         services_.messages->warning(this, QStringLiteral("Print"),
                                     QStringLiteral("The chart could not be printed."));
+}
+
+void Form1::onExportEventsChosen() {
+    if (!services_.exportPrompts) return;
+    const QDate shown(Label13->text().toInt(), List2->currentRow() + 1, Label15->text().toInt());
+    ExportEventsCommand(this, state_, shown, *services_.exportPrompts, services_.messages.get());
 }
 
 void Form1::onTutorial1Chosen() {

@@ -88,6 +88,7 @@ public:
     QToolButton* cmdTimeZone = nullptr;  // "..." beside the time-zone list: Time Zone...
 
     QAction* mnuChartSaveItem = nullptr;
+    QAction* mnuExportEventsItem = nullptr;
     QAction* mnuPrintItem = nullptr;
     QMenu* mnuTutorialItem = nullptr;
     QAction* mnuTut1Item = nullptr;
@@ -106,6 +107,9 @@ public:
     // The menu commands.
     void onSaveChosen();
     void onPrintChosen();
+    // Export Events: the events of the shown day, month or year, or of a range,
+    // as iCalendar, CSV or JSON in the chart's time zone (ExportEventsDialog.h).
+    void onExportEventsChosen();
     void onTutorial1Chosen();
     void onTutorial2Chosen();
     void onHelpChosen();

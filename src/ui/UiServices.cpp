@@ -9,6 +9,7 @@
 #include <QPrinter>
 
 #include "chart/ChartRedraw.h"
+#include "ui/ExportEventsDialog.h"
 #include "ui/UiBuildConfig.h"
 
 namespace {
@@ -72,6 +73,7 @@ UiServices SystemUiServices(const QString& programFolder) {
     services.printDialog = std::make_shared<SystemPrintDialog>();
     services.shell = std::make_shared<SystemShellOpener>();
     services.messages = std::make_shared<SystemUserMessages>();
+    services.exportPrompts = SystemEventExportPrompts();
     services.redraw = [](ChartContext& chart) { RedrawChart(chart); };
     services.homePage = QStringLiteral(SELWICK_HOMEPAGE_ADDRESS);
     return services;

@@ -3,7 +3,8 @@
 //
 // SystemUiServices() gives the real ones: the local date of the system clock, the
 // per-user settings store of application "Selwick", the platform's save and print dialogs,
-// QDesktopServices for opening files and addresses, and message boxes.
+// QDesktopServices for opening files and addresses, message boxes, and the
+// dialogs of the Export Events command.
 #pragma once
 
 #include <QDate>
@@ -19,6 +20,7 @@
 
 class QPrinter;
 class QWidget;
+class EventExportPrompts;
 
 // The save-file dialog of the save command.
 class SaveFileDialog {
@@ -70,6 +72,7 @@ struct UiServices {
     std::shared_ptr<PrintDialog> printDialog;
     std::shared_ptr<ShellOpener> shell;
     std::shared_ptr<UserMessages> messages;
+    std::shared_ptr<EventExportPrompts> exportPrompts;  // the Export Events dialogs
     ChartRedrawFunction redraw;            // RedrawChart unless a test wraps it
     QString homePage;                      // the project's web address; empty: the help page
 };

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "chart/ChartRedraw.h"
+#include "ui/ExportEventsDialog.h"
 #include "ui/Form1.h"
 
 struct FakeSaveDialog final : SaveFileDialog {
@@ -66,6 +67,32 @@ struct FakeMessages final : UserMessages {
     void warning(QWidget*, const QString&, const QString& text) override { warnings.push_back(text); }
 };
 
+// The Export Events dialogs: the span given (the shown month when unset) and the
+// file name and filter given; nothing for a cancel.
+struct FakeExportPrompts final : EventExportPrompts {
+    std::optional<ExportSpan> span;
+    bool cancelSpan = false;
+    std::optional<QString> fileName;  // nothing: the user cancels the file dialog
+    QString filter;                   // the filter the user leaves chosen; empty keeps the offered one
+    QDate shown;
+    QString suggestedPath, filters;
+    int spanAsked = 0, fileAsked = 0;
+    std::optional<ExportSpan> askSpan(QWidget*, QDate shownDay) override {
+        ++spanAsked;
+        shown = shownDay;
+        if (cancelSpan) return std::nullopt;
+        return span ? span : SpanAround(ExportSpanKind::Month, shownDay);
+    }
+    std::optional<QString> askFileName(QWidget*, const QString& suggested, const QString& filterList,
+                                       QString* selectedFilter) override {
+        ++fileAsked;
+        suggestedPath = suggested;
+        filters = filterList;
+        if (!filter.isEmpty()) *selectedFilter = filter;
+        return fileName;
+    }
+};
+
 // What the selection controls say, as the chart reads them.
 struct Selection {
     int day = 0, month = 0, year = 0;
@@ -90,6 +117,7 @@ public:
         printDialog = std::make_shared<FakePrintDialog>();
         shell = std::make_shared<FakeShell>();
         messages = std::make_shared<FakeMessages>();
+        exportPrompts = std::make_shared<FakeExportPrompts>();
     }
     ~UiHarness() {
         form.reset();
@@ -124,6 +152,7 @@ public:
         services.printDialog = printDialog;
         services.shell = shell;
         services.messages = messages;
+        services.exportPrompts = exportPrompts;
         services.homePage = homePage;
         services.redraw = [this](ChartContext& chart) {
             redraws.push_back({chart.state.chartMode, chart.state.columns});
@@ -158,6 +187,7 @@ public:
     std::shared_ptr<FakePrintDialog> printDialog;
     std::shared_ptr<FakeShell> shell;
     std::shared_ptr<FakeMessages> messages;
+    std::shared_ptr<FakeExportPrompts> exportPrompts;
     std::vector<RedrawRecord> redraws;
     std::unique_ptr<Form1> form;
 

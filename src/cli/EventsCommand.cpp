@@ -1,0 +1,103 @@
+// selwick-cli events: the events of a span of days as iCalendar, CSV or JSON.
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "cli/CliArgs.h"
+#include "cli/Commands.h"
+#include "cli/ZoneOptions.h"
+#include "events/EventDatabase.h"
+#include "export/EventExport.h"
+#include "export/ExportFormats.h"
+
+namespace {
+
+CalendarDay DayOf(const CivilDate& date) { return {date.year, date.month, date.day}; }
+
+// The format by the file's extension, else --format, else JSON. A known
+// extension that --format contradicts, or a file name that names no format when
+// --format does not either, is bad input.
+ExportFormat ChooseFormat(const std::optional<std::string>& out, const std::optional<std::string>& name) {
+    std::optional<ExportFormat> named;
+    if (name) {
+        named = ExportFormatNamed(*name);
+        if (!named) throw CliError("unknown format '" + *name + "': give ics, csv or json");
+    }
+    if (out) {
+        const std::optional<ExportFormat> byExtension = ExportFormatOfPath(*out);
+        if (byExtension && named && *byExtension != *named) {
+            throw CliError("--format " + *name + " does not match the extension of '" + *out + "'");
+        }
+        if (byExtension) return *byExtension;
+        if (!named) {
+            throw CliError("cannot tell the format of '" + *out +
+                           "': the file name must end in .ics, .csv or .json, or give --format");
+        }
+    }
+    return named.value_or(ExportFormat::Json);
+}
+
+// The folder of the executable (through /proc/self/exe on Linux).
+std::string ProgramFolder() {
+    if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath().toStdString();
+    static int argc = 1;
+    static char name[] = "selwick-cli";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return QCoreApplication::applicationDirPath().toStdString();
+}
+
+}  // namespace
+
+int RunEvents(const std::vector<std::string>& args) {
+    const CliOptions options(args, {"from", "to", "zone", "tz", "data", "format", "out", "only"}, {});
+    const CivilDate from = ParseDate(options.required("from"));
+    const CivilDate to = options.value("to") ? ParseDate(*options.value("to")) : from;
+    const CalendarDay first = DayOf(from);
+    const CalendarDay last = DayOf(to);
+    if (last < first) throw CliError("--from " + options.required("from") + " lies after --to " + *options.value("to"));
+    const ZoneChoice zone = ParseZoneOptions(options);
+    const std::optional<std::string> data = options.value("data");
+    if (data && data->empty()) throw CliError("option --data needs a folder");
+    const std::optional<std::string> out = options.value("out");
+    if (out && out->empty()) throw CliError("option --out needs a file name");
+    const ExportFormat format = ChooseFormat(out, options.value("format"));
+    unsigned groups = kAllEvents;
+    if (const std::optional<std::string> only = options.value("only")) {
+        std::string unknown;
+        groups = ParseEventGroups(*only, &unknown);
+        if (groups == 0) {
+            throw CliError("unknown event group '" + unknown +
+                           "' in --only: give phases, apsides, declination, latitude or planets");
+        }
+    }
+
+    ChartState state;
+    state.tzOffset = zone.tzOffset;
+    state.localClock = zone.clock;
+    OpenEventDatabases(state, data.value_or(ProgramFolder()));
+    const EventExport events = CollectEvents(state, first, last, groups);
+    CloseEventDatabases(state);
+    // Without every event the file would read as a span with fewer events.
+    if (!events.problems.empty()) {
+        for (const std::string& problem : events.problems) std::cerr << "selwick-cli events: " << problem << "\n";
+        return 1;
+    }
+
+    const QByteArray bytes = RenderEvents(events, format);
+    if (out) {
+        std::string error;
+        if (!WriteFileAtomically(*out, bytes, &error)) throw std::runtime_error("cannot write " + *out + ": " + error);
+        return 0;
+    }
+    if (std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout) !=
+            static_cast<std::size_t>(bytes.size()) ||
+        std::fflush(stdout) != 0) {
+        throw std::runtime_error("cannot write the events to standard output");
+    }
+    return 0;
+}

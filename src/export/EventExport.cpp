@@ -1,0 +1,376 @@
+#include "export/EventExport.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QString>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "astro/DayNumbers.h"
+#include "events/DayEvents.h"
+#include "events/EventDatabase.h"
+
+namespace {
+
+constexpr double kUnixEpochJd = 2440587.5;  // 1970-01-01 0:00 UT
+constexpr std::int64_t kSecondsPerDay = 86400;
+
+std::string_view Trim(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+}  // namespace
+
+CalendarDay CivilFromDays(std::int64_t days) {
+    const std::int64_t z = days + 719468;
+    const std::int64_t era = FloorDiv(z, 146097);
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    const int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    const int year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
+    return {year, month, day};
+}
+
+namespace {
+
+// Writes value as width digits with leading zeros.
+void PutDigits(char* at, int value, int width) {
+    for (int i = width - 1; i >= 0; --i, value /= 10) at[i] = static_cast<char>('0' + value % 10);
+}
+
+// "YYYY-MM-DDTHH:MM:SS" of seconds from 1970 (years 1000 to 9999).
+std::string DateTimeText(std::int64_t seconds) {
+    const CalendarDay d = CivilFromDays(FloorDiv(seconds, kSecondsPerDay));
+    const int s = static_cast<int>(seconds - FloorDiv(seconds, kSecondsPerDay) * kSecondsPerDay);
+    std::string text = "0000-00-00T00:00:00";
+    PutDigits(&text[0], d.year, 4);
+    PutDigits(&text[5], d.month, 2);
+    PutDigits(&text[8], d.day, 2);
+    PutDigits(&text[11], s / 3600, 2);
+    PutDigits(&text[14], s % 3600 / 60, 2);
+    PutDigits(&text[17], s % 60, 2);
+    return text;
+}
+
+std::string OffsetText(std::int32_t offsetSeconds) {
+    const std::int32_t minutes = std::abs(offsetSeconds) / 60;
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%c%02d:%02d", offsetSeconds < 0 ? '-' : '+', minutes / 60,
+                  minutes % 60);
+    return buffer;
+}
+
+// "356509" as "356,509": commas between groups of three digits of the whole part.
+std::string Grouped(const std::string& number) {
+    const std::size_t start = !number.empty() && number[0] == '-' ? 1 : 0;
+    std::size_t end = number.find('.');
+    if (end == std::string::npos) end = number.size();
+    std::string out = number;
+    for (std::size_t i = end; i > start + 3; i -= 3) out.insert(i - 3, ",");
+    return out;
+}
+
+// An angle as the files write it: with its sign, "+28.72".
+std::string SignedText(const std::string& number) {
+    return !number.empty() && number[0] == '-' ? number : "+" + number;
+}
+
+std::string UnitSymbol(const std::string& unit) { return unit == "degrees" ? "°" : " " + unit; }
+
+std::string ValueWithUnit(const ExportedEvent& e, bool sign) {
+    const std::string value = sign ? SignedText(e.info.valueText) : e.info.valueText;
+    return e.info.unit.empty() ? value : value + UnitSymbol(e.info.unit);
+}
+
+// When the file at path was last written, in seconds from 1970 (UT); 0 when unknown.
+std::int64_t RevisionOf(const std::string& path) {
+    const QFileInfo info(QString::fromStdString(path));
+    const QDateTime modified = info.lastModified();
+    return modified.isValid() ? modified.toSecsSinceEpoch() : 0;
+}
+
+// What one table of an event file holds.
+struct TableSource {
+    unsigned group;
+    bool moon;              // moon.db (else planets.db)
+    std::string_view table;
+    const char* category;
+};
+
+constexpr TableSource kTables[] = {
+    {kPhaseEvents, true, "fullnew", "phase"},
+    {kApsisEvents, true, "distance", "apsis"},
+    {kDeclinationEvents, true, "declination", "declination"},
+    {kLatitudeEvents, true, "latitude", "latitude"},
+    {kPlanetEvents, false, "distance", "planet-distance"},
+    {kPlanetEvents, false, "declination", "planet-declination"},
+};
+
+// The local day around an event, as the lists take it: its UT bounds, kept for
+// the next event of the same day.
+class LocalDays {
+public:
+    explicit LocalDays(ChartState& state) : state_(state) {}
+
+    void boundsOf(std::int64_t localSeconds, double& startUt, double& endUt) {
+        const std::int64_t day = FloorDiv(localSeconds, kSecondsPerDay);
+        if (day != day_) {
+            const CalendarDay d = CivilFromDays(day);
+            state_.year = d.year;
+            state_.month = static_cast<std::int16_t>(d.month);
+            state_.day = static_cast<std::int16_t>(d.day);
+            state_.hour = 0;
+            state_.minute = 0;
+            JulianDate(state_);
+            start_ = state_.julianDate;
+            end_ = ClockOf(state_).MidnightAfter(state_, start_, 1);
+            day_ = day;
+        }
+        startUt = start_;
+        endUt = end_;
+    }
+
+private:
+    ChartState& state_;
+    std::int64_t day_ = std::numeric_limits<std::int64_t>::min();
+    double start_ = 0;
+    double end_ = 0;
+};
+
+std::string MoonKind(std::string_view table, const EventFields& fields, const char* name) {
+    if (table == "fullnew") return fields[1].is("N") ? "new" : "full";
+    if (table == "distance") return std::string_view(name) == "Moon Apogee" ? "apogee" : "perigee";
+    return fields[1].is("N") ? "max" : "min";
+}
+
+}  // namespace
+
+unsigned ParseEventGroups(std::string_view list, std::string* unknown) {
+    static constexpr struct {
+        std::string_view name;
+        unsigned group;
+    } kNames[] = {{"phases", kPhaseEvents},
+                  {"apsides", kApsisEvents},
+                  {"declination", kDeclinationEvents},
+                  {"latitude", kLatitudeEvents},
+                  {"planets", kPlanetEvents}};
+    unsigned groups = 0;
+    while (true) {
+        const std::size_t comma = list.find(',');
+        const std::string_view name = Trim(list.substr(0, comma));
+        const auto it = std::find_if(std::begin(kNames), std::end(kNames),
+                                     [&](const auto& n) { return n.name == name; });
+        if (it == std::end(kNames)) {
+            if (unknown) *unknown = std::string(name);
+            return 0;
+        }
+        groups |= it->group;
+        if (comma == std::string_view::npos) break;
+        list.remove_prefix(comma + 1);
+    }
+    return groups;
+}
+
+EventInfo ParseEventInfo(std::string_view text) {
+    EventInfo info;
+    const std::size_t comma = text.find(',');
+    std::string_view head = Trim(text.substr(0, comma));
+    for (const std::string_view word : {std::string_view("min"), std::string_view("max")}) {
+        if (head.size() > word.size() && head.substr(0, word.size()) == word && head[word.size()] == ' ') {
+            info.extreme = std::string(word);
+            head = Trim(head.substr(word.size()));
+        }
+    }
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < head.size() && (head[i] == '+' || head[i] == '-')) negative = head[i++] == '-';
+    const std::size_t digits = i;
+    while (i < head.size() && ((head[i] >= '0' && head[i] <= '9') || head[i] == '.')) ++i;
+    if (i > digits) {
+        info.valueText = (negative ? "-" : "") + std::string(head.substr(digits, i - digits));
+        const auto [end, ec] =
+            std::from_chars(info.valueText.data(), info.valueText.data() + info.valueText.size(), info.value);
+        info.hasValue = ec == std::errc() && end == info.valueText.data() + info.valueText.size();
+        if (!info.hasValue) {
+            info.valueText.clear();
+            info.value = 0;
+        }
+    }
+    const std::string_view unit = Trim(head.substr(info.hasValue ? i : 0));
+    if (unit == "°")
+        info.unit = "degrees";
+    else
+        info.unit = std::string(unit);
+
+    if (comma == std::string_view::npos) return info;
+    std::string_view rest = text.substr(comma + 1);
+    while (true) {
+        const std::size_t next = rest.find(',');
+        const std::string_view word = Trim(rest.substr(0, next));
+        if (word == "supermoon" || word == "micromoon") {
+            if (info.moonSize.empty()) info.moonSize = std::string(word);
+        } else if (word.find("eclipse") != std::string_view::npos) {
+            if (info.eclipse.empty()) info.eclipse = std::string(word);
+        }
+        if (next == std::string_view::npos) break;
+        rest.remove_prefix(next + 1);
+    }
+    return info;
+}
+
+std::string UtcText(std::int64_t utSeconds) { return DateTimeText(utSeconds) + "Z"; }
+
+std::string LocalText(std::int64_t utSeconds, std::int32_t offsetSeconds) {
+    return DateTimeText(utSeconds + offsetSeconds) + OffsetText(offsetSeconds);
+}
+
+std::string FixedZoneText(std::int32_t offsetSeconds) { return "UTC" + OffsetText(offsetSeconds); }
+
+EventExport CollectEvents(const ChartState& clockAndFiles, CalendarDay first, CalendarDay last,
+                          unsigned groups) {
+    EventExport out;
+    out.first = first;
+    out.last = last;
+
+    ChartState s;
+    s.tzOffset = clockAndFiles.tzOffset;
+    s.localClock = clockAndFiles.localClock;
+    s.moonDb = clockAndFiles.moonDb;
+    s.planetsDb = clockAndFiles.planetsDb;
+    const LocalClock& clock = ClockOf(s);
+
+    s.year = first.year;
+    s.month = static_cast<std::int16_t>(first.month);
+    s.day = static_cast<std::int16_t>(first.day);
+    JulianDate(s);
+    const double startUt = s.julianDate;
+    s.year = last.year;
+    s.month = static_cast<std::int16_t>(last.month);
+    s.day = static_cast<std::int16_t>(last.day);
+    JulianDate(s);
+    const double endUt = clock.MidnightAfter(s, s.julianDate, 1);
+    out.zone = !clock.Name().empty()
+                   ? clock.Name()
+                   : FixedZoneText(static_cast<std::int32_t>(std::lround(clock.OffsetAtUt(s, startUt) * 3600)));
+
+    ChartState dayState = s;
+    LocalDays days(dayState);
+    EventFields fields{};
+    for (const bool moon : {true, false}) {
+        if (!std::any_of(std::begin(kTables), std::end(kTables),
+                         [&](const TableSource& t) { return t.moon == moon && (t.group & groups); }))
+            continue;
+        EventDatabase* db = (moon ? s.moonDb : s.planetsDb).get();
+        if (db == nullptr) {
+            out.problems.push_back(std::string(moon ? "moon.db" : "planets.db") + " was not opened");
+            continue;
+        }
+        if (!db->isOpen()) {
+            out.problems.push_back(EventFileNote(*db));
+            continue;
+        }
+        const std::int64_t revised = RevisionOf(db->path());
+        std::string failure;
+        for (const TableSource& t : kTables) {
+            if (t.moon != moon || !(t.group & groups)) continue;
+            const EventQueryResult result = ForEachEventRow(s, db, t.table, startUt, endUt, fields, [&] {
+                const double jd = fields[3].number();
+                if (!(jd < endUt)) return;  // the next span's first instant
+                std::string name;
+                if (moon) {
+                    const char* lunar = LunarEventName(t.table, fields);
+                    if (lunar == nullptr) return;  // a row the list does not show either
+                    name = lunar;
+                } else {
+                    name = PlanetEventName(t.table, fields[1]);
+                }
+                ExportedEvent e;
+                e.julianDate = jd;
+                e.utSeconds = std::llround((jd - kUnixEpochJd) * kSecondsPerDay);
+                e.offsetSeconds = static_cast<std::int32_t>(std::lround(clock.OffsetAtUt(s, jd) * 3600));
+                e.category = t.category;
+                e.info = ParseEventInfo(fields[2].text());
+                if (moon) {
+                    e.kind = MoonKind(t.table, fields, name.c_str());
+                    e.body = "Moon";
+                    if (e.info.unit.empty() && t.table == "distance") e.info.unit = "km";
+                } else {
+                    e.kind = e.info.extreme;
+                    e.body = fields[1].text();
+                }
+                double dayStart = 0;
+                double dayEnd = 0;
+                days.boundsOf(e.utSeconds + e.offsetSeconds, dayStart, dayEnd);
+                e.line = EventListLine(s, name, fields, dayStart, dayEnd);
+                e.revisedUtSeconds = revised;
+                out.events.push_back(std::move(e));
+            });
+            if (result.failed()) {
+                failure = result.error();
+                break;
+            }
+        }
+        if (failure.empty()) failure = db->contractProblem();
+        if (!failure.empty()) out.problems.push_back(EventFileNote(*db, failure));
+    }
+
+    std::stable_sort(out.events.begin(), out.events.end(),
+                     [](const ExportedEvent& a, const ExportedEvent& b) { return a.utSeconds < b.utSeconds; });
+    return out;
+}
+
+std::string EventSummary(const ExportedEvent& e) {
+    const bool max = e.kind == "max";
+    const bool min = e.kind == "min";
+    if (e.category == "phase") {
+        std::string text = e.kind == "new" ? "New Moon" : "Full Moon";
+        if (!e.info.moonSize.empty()) text += ", " + e.info.moonSize;
+        if (!e.info.eclipse.empty()) text += ", " + e.info.eclipse;
+        return text;
+    }
+    if (e.category == "apsis") {
+        return std::string("Moon at ") + e.kind + ", " + Grouped(e.info.valueText) +
+               (e.info.unit.empty() ? "" : " " + e.info.unit);
+    }
+    if ((e.category == "declination" || e.category == "latitude") && (max || min)) {
+        return std::string("Moon farthest ") + (max ? "north" : "south") +
+               (e.category == "latitude" ? " of the ecliptic, " : ", ") + ValueWithUnit(e, true);
+    }
+    if (e.category == "planet-distance" && (max || min)) {
+        if (e.body == "Sun")
+            return std::string("Earth at ") + (min ? "perihelion, " : "aphelion, ") + ValueWithUnit(e, false);
+        return e.body + (min ? " closest to Earth, " : " farthest from Earth, ") + ValueWithUnit(e, false);
+    }
+    if (e.category == "planet-declination" && (max || min)) {
+        return e.body + " farthest " + (max ? "north, " : "south, ") + ValueWithUnit(e, true);
+    }
+    return e.line;  // a row without min or max: the list's own words
+}
+
+std::string EventUid(const ExportedEvent& e) {
+    const std::string key = e.category + "|" + e.body + "|" + UtcText(e.utSeconds);
+    // Two 64-bit FNV-1a hashes of the key from different starting values.
+    std::uint64_t a = 0xcbf29ce484222325ULL;
+    std::uint64_t b = 0x84222325cbf29ce4ULL;
+    for (const unsigned char c : key) {
+        a = (a ^ c) * 0x100000001b3ULL;
+        b = (b ^ c) * 0x100000001b3ULL;
+    }
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%016llx%016llx@selwick", static_cast<unsigned long long>(a),
+                  static_cast<unsigned long long>(b));
+    return buffer;
+}

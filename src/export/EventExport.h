@@ -1,0 +1,111 @@
+// Event export: the events of the event files over a span of local days, as
+// records that the writers (ExportFormats.h) turn into iCalendar, CSV or JSON.
+//
+// Both selwick-cli events and the window's Export Events command go through
+// CollectEvents. A span runs from the local midnight that starts its first day
+// to the local midnight that ends its last day, on the state's clock (ClockOf:
+// the fixed offset, or a named zone with its daylight saving); an event at that
+// last midnight belongs to the next span. Every record carries the line the
+// window's list shows for it (EventListLine), so the two never disagree.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "state/ChartState.h"
+
+// One local calendar day (Gregorian), 1900-01-01 to 2100-12-31 in practice.
+struct CalendarDay {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    auto operator<=>(const CalendarDay&) const = default;
+};
+
+// The groups of events that an export takes; a set is a bitwise or of them.
+enum EventGroup : unsigned {
+    kPhaseEvents = 1,        // moon.db fullnew: New and Full Moon
+    kApsisEvents = 2,        // moon.db distance: apogee and perigee
+    kDeclinationEvents = 4,  // moon.db declination: the Moon's extremes
+    kLatitudeEvents = 8,     // moon.db latitude: the Moon's extremes
+    kPlanetEvents = 16,      // planets.db distance and declination
+    kAllEvents = 31,
+};
+
+// The group set of a comma-separated list of the names phases, apsides,
+// declination, latitude and planets ("phases,planets"); 0 when a name is unknown
+// or the list is empty. unknown (when given) receives the first unknown name.
+unsigned ParseEventGroups(std::string_view list, std::string* unknown = nullptr);
+
+// The information text of an event row, taken apart. The texts are those of the
+// event files' contract: "356509 km", "360761 km, total lunar eclipse",
+// "356520 km, supermoon, total lunar eclipse", "356509", "+28.72°",
+// "min 0.3727 AU", "max +23.44°".
+struct EventInfo {
+    std::string extreme;    // "min" or "max" when the text starts with it, else empty
+    std::string valueText;  // the number as written, without a leading "+": "0.3727", "-5.30"
+    double value = 0;       // the same number; 0 when there is none
+    bool hasValue = false;
+    std::string unit;       // "km", "AU", "degrees", or empty when the text names none
+    std::string moonSize;   // "supermoon" or "micromoon" when the text says so
+    std::string eclipse;    // "total lunar eclipse" and the like, when the text names one
+};
+
+// Parses an information text as above. A missing unit is left empty; words after
+// the first comma other than supermoon, micromoon and an eclipse are ignored.
+EventInfo ParseEventInfo(std::string_view text);
+
+// One exported event.
+struct ExportedEvent {
+    std::int64_t utSeconds = 0;     // the instant, seconds from 1970-01-01 0:00 UT
+    double julianDate = 0;          // the same instant as the file holds it (JD, UT)
+    std::int32_t offsetSeconds = 0; // the local clock's offset east of UT at the instant
+    std::string category;  // phase, apsis, declination, latitude, planet-distance, planet-declination
+    std::string kind;      // new/full, apogee/perigee, max/min (empty when the row names none)
+    std::string body;      // "Moon", or the planets.db body: "Mars", "Sun"
+    EventInfo info;        // the value, its unit, supermoon or micromoon, eclipse
+    std::string line;      // the window's list line: "Full Moon (364688 km) at 4:25"
+    std::int64_t revisedUtSeconds = 0;  // when its event file was last written (s from 1970, UT)
+};
+
+// The events of a span, in time order (ties in the order of the groups above),
+// with the zone they are told in and what kept any of them from being read.
+struct EventExport {
+    CalendarDay first;
+    CalendarDay last;
+    std::string zone;  // the zone's name ("Europe/Berlin") or fixed offset ("UTC+05:30")
+    std::vector<ExportedEvent> events;
+    // One line for each event file that could not be read whole, as the window's
+    // lists name it (EventFileNote): "moon.db not found in /opt/selwick: run ...".
+    // When it is not empty the events are incomplete and must not be written.
+    std::vector<std::string> problems;
+};
+
+// Reads the events of groups from first to last (inclusive, first <= last) out
+// of clockAndFiles.moonDb and .planetsDb, told on its clock (tzOffset and
+// localClock). The state itself is left as it is. An event file that is not set,
+// cannot be opened or read, or breaks the data contract adds a line to problems;
+// a file that groups do not need is not looked at.
+EventExport CollectEvents(const ChartState& clockAndFiles, CalendarDay first, CalendarDay last,
+                          unsigned groups = kAllEvents);
+
+// The civil date of a day counted from 1970-01-01 (day 0).
+CalendarDay CivilFromDays(std::int64_t days);
+
+// The UT instant as ISO 8601: "2000-01-21T04:40:27Z".
+std::string UtcText(std::int64_t utSeconds);
+// The local time at offsetSeconds east of UT: "2010-03-30T04:25:25+02:00".
+std::string LocalText(std::int64_t utSeconds, std::int32_t offsetSeconds);
+// A fixed offset as a zone: "UTC+05:30", "UTC-08:00", "UTC+00:00".
+std::string FixedZoneText(std::int32_t offsetSeconds);
+
+// A summary to read at a glance: "Full Moon, total lunar eclipse",
+// "Moon at perigee, 356,509 km", "Mars closest to Earth, 0.3727 AU",
+// "Earth at perihelion, 0.98334 AU", "Moon farthest north, +28.72°".
+std::string EventSummary(const ExportedEvent& event);
+
+// An identifier that depends on the event alone (category, body and UT second),
+// the same in every export that holds it: 32 hex digits and "@selwick".
+std::string EventUid(const ExportedEvent& event);
