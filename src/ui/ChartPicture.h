@@ -1,5 +1,7 @@
 // Main window: the chart picture box Picture9. Paints the chart surface's kept
 // image 1:1 (one image pixel a screen pixel) and reports mouse presses in twips.
+// The picture box has no double-click handler: a double-click is the press it
+// began with and nothing more.
 #pragma once
 
 #include <QWidget>
@@ -23,6 +25,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     const DrawingSurface& surface_;
