@@ -216,6 +216,24 @@ TEST(DrawIntradayEventMarkers, FullMoonExample) {
     EXPECT_EQ(f.texts.lunarEvents, "\r\nLunar Phase: Black Period\r\nFull Moon (Libra) at 17:00\r\n");
 }
 
+// The New Moon of 14 August 1920, 03:43:30 UT, as moon.db stores it (the double
+// 2422550.6552083334), on the intraday chart of 13 August at offset -12. Its local
+// time 15:43:30 falls on the half twip x 5767.5; read through its 15-digit text
+// 2422550.65520833 the marker stands at x 5767 (pixels 383 and 384), where the
+// stored double's last bits would put it at 5768 (pixels 384 and 385).
+TEST(DrawIntradayEventMarkers, MomentReadThroughItsFifteenDigitText) {
+    ChartFixture f;
+    f.Open("INSERT INTO fullnew VALUES (2422550.6552083334, 'N', '364897 km', 2422550.6552083334);", "");
+    f.Select(1920, 8, 13, -12);
+    f.Intraday();
+    DrawIntradayEventMarkers(f.chart, f.fields);
+    EXPECT_EQ(ColumnsWith(f.surface.Image(), kPhaseBandY, kGreen), (std::vector<int>{383, 384}));
+    EXPECT_EQ(f.state.eventTime, 2422550.65520833);
+    ShowDayEvents(f.chart, f.fields);
+    EXPECT_NE(f.texts.lunarEvents.find("New Moon (364897 km) at 15:43\r\n"), std::string::npos)
+        << f.texts.lunarEvents;
+}
+
 TEST(DrawIntradayEventMarkers, EveryKindInItsBand) {
     ChartFixture f;
     f.Open(kEventfulMoon, "");
