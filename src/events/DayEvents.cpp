@@ -68,7 +68,7 @@ const char* LunarEventName(std::string_view table, const EventFields& fields, lo
     } else if (table == "distance") {
         bool valid = false;
         const double km = fields[2].number(&valid);
-        if (!valid) return nullptr;  // no distance to judge: the row breaks the file's contract
+        if (!valid) return nullptr;  // no distance to judge: LunarRowProblem names the row
         if (km > kApogeePerigeeKm) return "Moon Apogee";
         if (km < kApogeePerigeeKm) return "Moon Perigee";
     } else if (table == "declination") {
@@ -103,6 +103,16 @@ void FilledCircle(DrawingSurface& surface, float x) {
 }
 
 }  // namespace
+
+std::string LunarRowProblem(const EventDatabase& db, std::string_view table, const EventFields& fields,
+                            long rows) {
+    if (rows <= 0 || table != "distance") return {};
+    bool valid = false;
+    fields[2].number(&valid);
+    if (valid) return {};
+    return db.fileName() + " in " + db.folder() +
+           ": table distance: a row whose distance does not start with a number";
+}
 
 std::string EventClockText(double dayFraction) {
     constexpr long kSecondsPerDay = 86400;
@@ -205,6 +215,9 @@ void ShowDayEvents(ChartContext& chart, EventFields& fields) {
         const EventQueryResult result =
             ReadEventRow(s, moonDb, table, s.julianDate, s.julianDate + 1, fields);
         NoteFailure(moonFailure, result);
+        if (moonFailure.empty() && moonDb != nullptr) {
+            moonFailure = LunarRowProblem(*moonDb, table, fields, result.Rows().Count());
+        }
         const char* name = LunarEventName(table, fields, result.Rows().Count());
         if (name == nullptr) continue;
         s.eventTime = LocalEventTime(s, fields);

@@ -9,12 +9,15 @@
 //
 // An event file that cannot serve its queries (missing, damaged, lacking a table,
 // locked) or that breaks the data contract (EventDatabase::contractProblem, a
-// second row in one day's window of moon.db) does not leave its list silently
-// short: the list ends with one line naming the file and the fix (EventFileNote).
-// With sound files the lists hold the events only.
+// row of the day's window without a numeric moment in its fourth column, a second
+// row in one day's window of moon.db, a Moon's distance that does not start with
+// a number) does not leave its list silently short: the list ends with one line
+// naming the file and the fix (EventFileNote). With sound files the lists hold
+// the events only.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "state/ChartContext.h"
 #include "state/ChartPalette.h"
@@ -29,6 +32,13 @@ const char* PhaseBandName(double phaseAngle);
 // hours and minutes are written: 16:59:59.6 shows as "17:00", and a moment less
 // than half a second before midnight as "0:00".
 std::string EventClockText(double dayFraction);
+
+// The fault of the moon.db row that ReadEventRow put into fields for table (rows:
+// its Rows().Count()), naming db's file and the table: a distance row whose
+// information does not start with a number, which makes it neither apogee nor
+// perigee. Empty when the row is sound or no row came.
+std::string LunarRowProblem(const EventDatabase& db, std::string_view table, const EventFields& fields,
+                            long rows);
 
 // Intraday chart only: vertical markers, line width 2, at the local times of the
 // selected day's lunar events (fullnew, distance, declination, latitude of moonDb).
