@@ -131,6 +131,20 @@ void BM_ForEachEventRow_MonthWindow(benchmark::State& bench) {
 }
 BENCHMARK(BM_ForEachEventRow_MonthWindow);
 
+// A stored moment read as a number, through its 15-digit text form: once for each
+// row a read keeps, and again for each marker, circle and listed time.
+void BM_FieldValue_NumberOfAMoment(benchmark::State& bench) {
+    const FieldValue moments[] = {FieldValue(2422550.6552083334), FieldValue(2455295.3055555555),
+                                  FieldValue(2488069.4999884259), FieldValue(2415020.5)};
+    double sum = 0;
+    std::size_t i = 0;
+    for (auto _ : bench) {
+        sum += moments[i++ % std::size(moments)].number();
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_FieldValue_NumberOfAMoment);
+
 // A chart of 8 April 2010 on the benchmark's files, laid out for mode "H" or "D".
 struct EventChart {
     ChartState state;

@@ -68,9 +68,12 @@ void DrawScaleLabels(const ChartState& s, ChartSurface& g) {
     }
 }
 
+// The inner lines run from one pixel inside the frame to one pixel inside it: a
+// line includes its end point, so one ending on the frame would leave a silver
+// dot on the black edge.
 void DrawInnerScaleLines(const ChartState& s, ChartSurface& g) {
     const int16_t left = Sum16(s.plotLeft, 15);
-    const int16_t right = Sum16(s.plotLeft, s.plotWidth);
+    const int16_t right = Sum16(Sum16(s.plotLeft, s.plotWidth), -15);
     for (int i = 1; i <= 7; ++i) g.Line(left, F(ScaleLineY(s, i)), right, F(ScaleLineY(s, i)));
 }
 
@@ -84,8 +87,8 @@ void DrawMiddleLine(const ChartState& s, ChartSurface& g) {
 
 void DrawInnerColumnLines(const ChartState& s, ChartSurface& g) {
     const int16_t top = Sum16(s.plotTop, 15);
-    const int16_t yb = BottomY(s);
-    for (int i = 1; i <= s.columns - 1; ++i) g.Line(F(ColumnX(s, i)), top, F(ColumnX(s, i)), yb);
+    const int16_t bottom = Sum16(BottomY(s), -15);
+    for (int i = 1; i <= s.columns - 1; ++i) g.Line(F(ColumnX(s, i)), top, F(ColumnX(s, i)), bottom);
 }
 
 void DrawIntradayGrid(ChartContext& chart) {

@@ -26,6 +26,7 @@
 #include "cli/CliArgs.h"
 #include "cli/Commands.h"
 #include "cli/ZoneOptions.h"
+#include "events/DayEvents.h"
 #include "events/EventDatabase.h"
 
 namespace {
@@ -112,8 +113,9 @@ private:
     // Opens are checked, then every table of the files' contract is asked for an
     // empty window, so that a missing table or column is named before the redraw
     // quietly leaves its events out; then the faults that the window queries
-    // cannot see (EventDatabase::contractProblem), and last a second row in the
-    // shown day's window of a moon.db table, which the lists would drop.
+    // cannot see (EventDatabase::contractProblem), and last the rows of the shown
+    // day's window that the lists would drop: one without a moment, a second row
+    // of a moon.db table, a Moon's distance that does not start with a number.
     void checkEventFiles() {
         ChartState day;
         day.year = selection_.year;
@@ -126,7 +128,7 @@ private:
         const struct {
             EventDatabase* db;
             std::vector<const char*> tables;
-            bool oneRowADay;
+            bool moon;  // one row a day, read as the lunar list reads it
         } files[] = {{state_.moonDb.get(), {"fullnew", "distance", "declination", "latitude"}, true},
                      {state_.planetsDb.get(), {"distance", "declination"}, false}};
         for (const auto& f : files) {
@@ -146,11 +148,15 @@ private:
                 if (problem.empty() && !f.db->contractProblem().empty())
                     problem = EventFileNote(*f.db, f.db->contractProblem());
                 for (const char* table : f.tables) {
-                    if (!problem.empty() || !f.oneRowADay) break;
+                    if (!problem.empty()) break;
                     EventFields fields{};
                     const EventQueryResult result =
-                        ReadEventRow(day, f.db, table, day.julianDate, dayEnd, fields);
-                    if (!result.problem().empty()) problem = EventFileNote(*f.db, result.problem());
+                        f.moon ? ReadEventRow(day, f.db, table, day.julianDate, dayEnd, fields)
+                               : ForEachEventRow(day, f.db, table, day.julianDate, dayEnd, fields, {});
+                    std::string fault = result.problem();
+                    if (fault.empty() && f.moon)
+                        fault = LunarRowProblem(*f.db, table, fields, result.Rows().Count());
+                    if (!fault.empty()) problem = EventFileNote(*f.db, fault);
                 }
             }
             if (!problem.empty()) {

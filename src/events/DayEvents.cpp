@@ -110,7 +110,7 @@ const char* LunarEventName(std::string_view table, const EventFields& fields) {
     } else if (table == "distance") {
         bool valid = false;
         const double km = fields[2].number(&valid);
-        if (!valid) return nullptr;  // no distance to judge: the row breaks the file's contract
+        if (!valid) return nullptr;  // no distance to judge: LunarRowProblem names the row
         if (km > kApogeePerigeeKm) return "Moon Apogee";
         if (km < kApogeePerigeeKm) return "Moon Perigee";
     } else if (table == "declination") {
@@ -144,6 +144,16 @@ std::string SkippedDayNote(const ChartState& state, const ChartSelection& select
     if (clock.DayMinutes(state, year, selection.monthIndex() + 1, day) != 0) return {};
     return "No such day in " + clock.Name() + ": its clocks skipped " + selection.dayCaption() + " " +
            selection.monthCaption() + " " + selection.yearCaption() + ".";
+}
+
+std::string LunarRowProblem(const EventDatabase& db, std::string_view table, const EventFields& fields,
+                            long rows) {
+    if (rows <= 0 || table != "distance") return {};
+    bool valid = false;
+    fields[2].number(&valid);
+    if (valid) return {};
+    return db.fileName() + " in " + db.folder() +
+           ": table distance: a row whose distance does not start with a number";
 }
 
 std::string EventClockText(double dayFraction) {
@@ -250,6 +260,9 @@ void ShowDayEvents(ChartContext& chart, EventFields& fields) {
         const EventQueryResult result =
             ReadEventRow(s, moonDb, table, lunarDay.startUt, lunarDay.endUt, fields);
         NoteFailure(moonFailure, result);
+        if (moonFailure.empty() && moonDb != nullptr) {
+            moonFailure = LunarRowProblem(*moonDb, table, fields, result.Rows().Count());
+        }
         const char* name = ReadLunarEventName(table, fields, result.Rows().Count());
         if (name == nullptr) continue;
         s.eventTime = LocalEventTime(s, fields);

@@ -11,9 +11,11 @@
 //
 // An event file that cannot serve its queries (missing, damaged, lacking a table,
 // locked) or that breaks the data contract (EventDatabase::contractProblem, a
-// second row in one day's window of moon.db) does not leave its list silently
-// short: the list ends with one line naming the file and the fix (EventFileNote).
-// With sound files the lists hold the events only.
+// row of the day's window without a numeric moment in its fourth column, a second
+// row in one day's window of moon.db, a Moon's distance that does not start with
+// a number) does not leave its list silently short: the list ends with one line
+// naming the file and the fix (EventFileNote). With sound files the lists hold
+// the events only.
 #pragma once
 
 #include <string>
@@ -54,6 +56,13 @@ std::string PlanetEventName(std::string_view table, const FieldValue& body);
 // offset changes, the zone's abbreviation follows the time ("at 2:30 CEST").
 std::string EventListLine(const ChartState& state, std::string_view name, const EventFields& fields,
                           double dayStartUt, double dayEndUt);
+
+// The fault of the moon.db row that ReadEventRow put into fields for table (rows:
+// its Rows().Count()), naming db's file and the table: a distance row whose
+// information does not start with a number, which makes it neither apogee nor
+// perigee. Empty when the row is sound or no row came.
+std::string LunarRowProblem(const EventDatabase& db, std::string_view table, const EventFields& fields,
+                            long rows);
 
 // Intraday chart only: vertical markers, line width 2, at the local times of the
 // selected day's lunar events (fullnew, distance, declination, latitude of moonDb).

@@ -101,17 +101,19 @@ struct EventDatabase::Handle {
 struct EventResultAccess {
     static void SetProblem(EventQueryResult& result, std::string problem) { result.problem_ = std::move(problem); }
 
-    // Leaves out every row whose fourth value does not read as a finite number.
-    static void DropRowsWithoutMoment(EventQueryResult& result) {
+    // Leaves out every row whose fourth value does not read as a finite number;
+    // returns how many.
+    static std::size_t DropRowsWithoutMoment(EventQueryResult& result) {
         auto& rows = result.rows_.rows;
-        rows.erase(std::remove_if(rows.begin(), rows.end(),
-                                  [](const EventRow& row) {
-                                      if (row.values.size() < 4) return true;
-                                      bool valid = false;
-                                      const double moment = row.values[3].number(&valid);
-                                      return !valid || !std::isfinite(moment);
-                                  }),
-                   rows.end());
+        const auto kept = std::remove_if(rows.begin(), rows.end(), [](const EventRow& row) {
+            if (row.values.size() < 4) return true;
+            bool valid = false;
+            const double moment = row.values[3].number(&valid);
+            return !valid || !std::isfinite(moment);
+        });
+        const auto dropped = static_cast<std::size_t>(rows.end() - kept);
+        rows.erase(kept, rows.end());
+        return dropped;
     }
 };
 
@@ -361,7 +363,14 @@ EventQueryResult RunWindowQuery(ChartState& state, EventDatabase* db, std::strin
     EventQueryResult result;
     if (db) {
         result = db->Query(state.queryText);
-        EventResultAccess::DropRowsWithoutMoment(result);
+        // The window found these rows by their datetime, so the event was meant to
+        // show: name the fault rather than let it vanish.
+        if (const std::size_t dropped = EventResultAccess::DropRowsWithoutMoment(result); dropped > 0) {
+            EventResultAccess::SetProblem(result, db->fileName() + " in " + db->folder() + ": table " +
+                                                      std::string(table) + ": " + std::to_string(dropped) +
+                                                      (dropped == 1 ? " row" : " rows") +
+                                                      " without a numeric moment in the fourth column");
+        }
     }
     return result;
 }
@@ -371,7 +380,7 @@ EventQueryResult RunWindowQuery(ChartState& state, EventDatabase* db, std::strin
 EventQueryResult ReadEventRow(ChartState& state, EventDatabase* db, std::string_view table,
                               double fromDate, double toDate, EventFields& fields) {
     EventQueryResult result = RunWindowQuery(state, db, table, fromDate, toDate);
-    if (const long rows = result.Rows().Count(); rows > 1) {
+    if (const long rows = result.Rows().Count(); rows > 1 && result.problem().empty()) {
         EventResultAccess::SetProblem(result, db->fileName() + " in " + db->folder() + ": table " +
                                                   std::string(table) + ": " + std::to_string(rows) +
                                                   " rows within one day, where one is read");

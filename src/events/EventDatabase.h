@@ -57,7 +57,8 @@ public:
     // Why it failed, naming the file: "moon.db not found in /opt/selwick",
     // "planets.db in /opt/selwick: no such table: distance". Empty on success.
     const std::string& error() const { return error_; }
-    // A fault of the file that a read met without failing, naming the file: a
+    // A fault of the file that a read met without failing, naming the file and
+    // table: rows of the window left out for want of a moment, or else a
     // single-row read that got a second row (ReadEventRow). Empty when none.
     const std::string& problem() const { return problem_; }
 
@@ -147,7 +148,9 @@ void BuildEventQuery(ChartState& state, std::string_view table, double fromDate,
 // The rows that ReadEventRow and ForEachEventRow take from a result: a row whose
 // fourth value is missing, null, not a number or not finite carries no usable moment and
 // counts as absent, as if the query had not returned it. It is left out of the
-// result they hand back, so its Count() does not include it.
+// result they hand back, so its Count() does not include it, and the result's
+// problem() names the table and the number of such rows ("moon.db in /opt/selwick:
+// table fullnew: 1 row without a numeric moment in the fourth column").
 
 // The single-row read of a moon.db table: builds the query for table and window,
 // runs it on db and copies the values of the rows it kept into fields, slot 0 on,
@@ -155,8 +158,8 @@ void BuildEventQuery(ChartState& state, std::string_view table, double fromDate,
 // fifth slot (a fifth column, a second row) are dropped. No row leaves the four
 // slots exactly as they were. A null db or a failed query gives no row. Returns the
 // finished result: Rows().Count() tells whether a row came, failed() whether the
-// query could not run; a second row, which breaks the one-row-a-day rule of
-// moon.db, is named in its problem().
+// query could not run; a row left out for want of a moment, or else a second row,
+// which breaks the one-row-a-day rule of moon.db, is named in its problem().
 EventQueryResult ReadEventRow(ChartState& state, EventDatabase* db, std::string_view table,
                               double fromDate, double toDate, EventFields& fields);
 

@@ -79,13 +79,27 @@ bool LeadingNumber(std::string_view text, double& out) {
     return true;
 }
 
+// The double nearest to value rounded to 15 significant digits: what its text form
+// (DecimalText) reads back as, without building that text. Event moments stored on
+// a whole second fall on a half twip now and then; read as the stored double, the
+// bits past the 15th digit would decide which pixel they land on.
+double FifteenDigitValue(double value) {
+    if (!std::isfinite(value)) return value;
+    char buffer[32];
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+    double result = value;
+    if (ec == std::errc()) std::from_chars(buffer, end, result, std::chars_format::scientific);
+    return result;
+}
+
 }  // namespace
 
 double FieldValue::number(bool* valid) const {
     double result = 0;
     bool found = false;
     if (const auto* d = std::get_if<double>(&value_)) {
-        result = *d;
+        result = FifteenDigitValue(*d);
         found = true;
     } else if (const auto* n = std::get_if<std::int64_t>(&value_)) {
         result = static_cast<double>(*n);

@@ -35,12 +35,16 @@ public:
     // the number 0 are never "N"; empty and null never equal anything.
     bool is(std::string_view letter) const;
 
-    // The value as a number. A number gives itself; a text gives its leading
+    // The value as a number: the leading decimal number of its text form. A real
+    // number reads through its text with 15 significant digits (DecimalText): the
+    // stored double 2422550.6552083334 reads as 2422550.65520833, the double
+    // nearest to that text. An integer gives itself. A text gives its leading
     // decimal number ("2455295.125" reads 2455295.125, " 12abc" reads 12): blanks
     // skipped, an optional sign, digits with an optional "." fraction and an
     // optional exponent. Empty, null and a text that does not start with a number
     // give 0. *valid (when given) tells whether a number was found, so that a
-    // caller can tell a real 0 from "no number at all".
+    // caller can tell a real 0 from "no number at all". Non-finite reals give
+    // themselves.
     double number(bool* valid = nullptr) const;
 
     bool operator==(const FieldValue&) const = default;

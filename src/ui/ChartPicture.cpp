@@ -57,3 +57,9 @@ void ChartPicture::mousePressEvent(QMouseEvent* event) {
                  static_cast<float>(at.y() * DrawingSurface::kTwipsPerPixel));
     event->accept();
 }
+
+// A double-click arrives as press, release, double-click, release; the first press
+// has already been reported. QWidget's default would report the double-click as a
+// second press, so that one double-click on the intraday chart went back to the
+// month and at once into the day under the pointer.
+void ChartPicture::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }

@@ -2,6 +2,8 @@
 // image 1:1 (one image pixel a screen pixel) and reports mouse presses in twips.
 // On a screen with more device pixels than logical ones (a device pixel ratio
 // above 1) it draws the kept picture again at the screen's resolution.
+// The picture box has no double-click handler: a double-click is the press it
+// began with and nothing more.
 #pragma once
 
 #include <QImage>
@@ -35,6 +37,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     const DrawingSurface& surface_;

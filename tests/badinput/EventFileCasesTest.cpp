@@ -112,6 +112,33 @@ const FileCase kFileCases[] = {
          Damage(f, "UPDATE fullnew SET datetime = 'soon' WHERE datetime BETWEEN 2455301 AND 2455302");
      },
      false},
+    // The moment read is the fourth column's; here the table keeps datetime first,
+    // so that the window finds the row and only its moment is missing.
+    {"null_moment", "moon.db", ": table fullnew: 1 row without a numeric moment in the fourth column",
+     [](const fs::path& f) {
+         Damage(f,
+                "CREATE TABLE loose (datetime REAL, kind TEXT, info TEXT, moment);"
+                "INSERT INTO loose SELECT datetime, kind, info, datetime FROM fullnew; DROP TABLE fullnew;"
+                "ALTER TABLE loose RENAME TO fullnew; CREATE INDEX fullnew_datetime ON fullnew (datetime);"
+                "UPDATE fullnew SET moment = NULL WHERE datetime BETWEEN 2455301 AND 2455302");
+     },
+     false},
+    {"text_moment", "planets.db", ": table declination: 1 row without a numeric moment in the fourth column",
+     [](const fs::path& f) {
+         Damage(f,
+                "CREATE TABLE loose (datetime REAL, body TEXT, info TEXT, moment);"
+                "INSERT INTO loose SELECT datetime, body, info, datetime FROM declination; DROP TABLE declination;"
+                "ALTER TABLE loose RENAME TO declination;"
+                "CREATE INDEX declination_datetime ON declination (datetime);"
+                "INSERT INTO declination VALUES (2455300.75, 'Mars', 'max +23.00°', 'soon')");
+     },
+     true},
+    // An apogee at 6:00 UT on the shown day, the nearest other rows days away.
+    {"distance_without_number", "moon.db", ": table distance: a row whose distance does not start with a number",
+     [](const fs::path& f) {
+         Damage(f, "INSERT INTO distance VALUES ('2010-04-14 06:00:00', 'A', 'far', 2455300.75)");
+     },
+     true},
 };
 
 // What a case expects of the window and of selwick-cli.

@@ -101,7 +101,8 @@ TEST(ChartGrid, LayersOfScaleLinesFrameAndMiddleLine) {
             {"3.4 silver inside", left + 400, 1155, chart::kSilver},
             {"3.5 frame left edge", left, 1155, chart::kBlack},
             {"3.6 frame right edge between lines", right, 1000, chart::kBlack},
-            {"3.7 inner line ends on the right edge", right, 1155, chart::kSilver},
+            {"3.7 inner line stops inside the right edge", right, 1155, chart::kBlack},
+            {"3.7a inner line's last pixel", right - 15, 1155, chart::kSilver},
             {"3.8 middle line grey", left + 400, 2820, chart::kGrey},
             {"3.9 middle line start", left + 15, 2820, chart::kGrey},
             {"3.10 middle line end", right - 15, 2820, chart::kGrey},
@@ -114,6 +115,54 @@ TEST(ChartGrid, LayersOfScaleLinesFrameAndMiddleLine) {
         };
         for (const auto& c : cases) {
             EXPECT_EQ(PixelAt(image, c.x, c.y), c.colour) << columns << " columns, " << c.id;
+        }
+    }
+}
+
+// The frame is black all round, on every chart: the inner scale and column lines
+// stop one pixel inside it, and the weekend shading lies under it. Each inner line
+// still reaches the pixel next to the edge it runs to.
+TEST(ChartGrid, FrameIsBlackAllRound) {
+    const struct {
+        const char* id;
+        int year, month, day;
+        bool intraday;
+    } cases[] = {
+        {"February 2010, 28 days", 2010, 2, 1, false},
+        {"April 2010, weekend at neither end", 2010, 4, 1, false},
+        {"May 2010, Saturday the 1st, Monday the 31st", 2010, 5, 1, false},
+        {"September 2012, Saturday the 1st, Sunday the 30th", 2012, 9, 1, false},
+        {"intraday, Monday", 2010, 4, 5, true},
+        {"intraday, Saturday (shaded)", 2010, 4, 10, true},
+    };
+    for (const auto& c : cases) {
+        TestChart t;
+        if (c.intraday) {
+            t.intraday(c.year, c.month, c.day);
+        } else {
+            t.monthly(c.year, c.month, c.day);
+        }
+        DrawChartGrid(t.chart);
+        const QImage& image = t.surface.Image();
+        const ChartState& s = t.state;
+        int notBlack = 0;
+        for (const FramePixel& p : FramePixels(image, s)) {
+            if (p.colour != chart::kBlack && ++notBlack <= 3) {
+                ADD_FAILURE() << c.id << ": frame pixel (" << p.x << ", " << p.y << ") is " << std::hex << p.colour;
+            }
+        }
+        EXPECT_EQ(notBlack, 0) << c.id;
+
+        const double right = s.plotLeft + s.plotWidth;
+        const double bottom = s.plotTop + s.plotHeight;
+        for (int i = 1; i <= 7; ++i) {
+            if (i == 4) continue;  // the grey middle line
+            EXPECT_EQ(PixelAt(image, right - 15, s.plotTop + s.plotHeight / 8.0 * i), chart::kSilver)
+                << c.id << ", scale line " << i;
+        }
+        for (int i = 1; i < s.columns; ++i) {
+            EXPECT_EQ(PixelAt(image, s.plotLeft + s.columnWidth * i, bottom - 15), chart::kSilver)
+                << c.id << ", column line " << i;
         }
     }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 
 #include "astro/MoonPosition.h"
 #include "chart/ChartMath.h"
@@ -230,6 +231,38 @@ TEST(ChartRedraw, TitleAndWatermark) {
         EXPECT_GT(CountColour(image, chart::kBlack, 266, 3, 340, 16), 20) << c.id;
         EXPECT_GT(CountColour(image, chart::kWatermarkGrey, 513, 375, 624, 392), 20) << c.id;
         EXPECT_EQ(t.texts.dateCaption, "8 April 2010") << c.id;
+    }
+}
+
+// On the whole chart only the curves, drawn after the grid, cross the frame: at
+// its left and right edges (the first and last samples) and wherever a curve
+// reaches the top or bottom of the scale. No grid colour is ever on it.
+TEST(ChartRedraw, OnlyCurvesCrossTheBlackFrame) {
+    const std::set<std::uint32_t> curveColours = {chart::kGreen, chart::kRed, chart::kYellow,
+                                                  chart::kCyan,  chart::kMagenta, chart::kBlue};
+    for (const bool intraday : {false, true}) {
+        for (const float tz : {-12.0f, 0.0f, 5.5f}) {
+            TestChart t;
+            t.state.tzOffset = tz;
+            if (intraday) {
+                t.intraday(2010, 4, 10);
+            } else {
+                t.monthly(2010, 5, 8);
+            }
+            RedrawChart(t.chart);
+            const std::string id = std::string(intraday ? "intraday" : "monthly") + " at " + std::to_string(tz);
+            int black = 0;
+            for (const FramePixel& p : FramePixels(t.surface.Image(), t.state)) {
+                if (p.colour == chart::kBlack) {
+                    ++black;
+                } else {
+                    EXPECT_EQ(curveColours.count(p.colour), 1u)
+                        << id << ": frame pixel (" << p.x << ", " << p.y << ") is " << std::hex << p.colour;
+                }
+            }
+            // The curves cover a few dozen frame pixels at most.
+            EXPECT_GT(black, 1500) << id;
+        }
     }
 }
 

@@ -43,6 +43,29 @@ inline int CountColour(const QImage& image, std::uint32_t colour, int left = 0, 
     return count;
 }
 
+// The pixels of the chart frame (the box at plotLeft, plotTop of plotWidth x
+// plotHeight twips), all four edges with the corners once: (x, y) and the colour.
+struct FramePixel {
+    int x, y;
+    std::uint32_t colour;
+};
+inline std::vector<FramePixel> FramePixels(const QImage& image, const ChartState& s) {
+    const int left = DrawingSurface::ToPixel(s.plotLeft);
+    const int right = DrawingSurface::ToPixel(s.plotLeft + s.plotWidth);
+    const int top = DrawingSurface::ToPixel(s.plotTop);
+    const int bottom = DrawingSurface::ToPixel(s.plotTop + s.plotHeight);
+    std::vector<FramePixel> pixels;
+    for (int x = left; x <= right; ++x) {
+        pixels.push_back({x, top, PixelColour(image, x, top)});
+        pixels.push_back({x, bottom, PixelColour(image, x, bottom)});
+    }
+    for (int y = top + 1; y < bottom; ++y) {
+        pixels.push_back({left, y, PixelColour(image, left, y)});
+        pixels.push_back({right, y, PixelColour(image, right, y)});
+    }
+    return pixels;
+}
+
 // One chart with everything it reads and writes.
 struct TestChart {
     ChartState state;

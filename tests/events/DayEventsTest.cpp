@@ -102,11 +102,15 @@ TEST(ShowDayEvents, LunarListKeepsTableOrder) {
     EXPECT_NEAR(f.state.eventTime, 30.0 / 1440, 1e-9);
 }
 
+// A row that breaks the data contract gives no line of its own but a note at the
+// list's end (note: what the note says after the file and folder).
 TEST(ShowDayEvents, LunarEventNames) {
+    const char* const kNoDistance = ": table distance: a row whose distance does not start with a number";
     const struct {
         const char* id;
         std::string rows;
         const char* list;
+        const char* note = nullptr;
     } cases[] = {
         {"3.1 new moon", EventRowSql("fullnew", 2455294.75, "'N'", "'Aries'"), "New Moon (Aries) at 6:00\r\n"},
         {"3.2 full moon", EventRowSql("fullnew", 2455294.75, "'F'", "'Libra'"), "Full Moon (Libra) at 6:00\r\n"},
@@ -114,7 +118,10 @@ TEST(ShowDayEvents, LunarEventNames) {
         {"3.4 apogee", EventRowSql("distance", 2455294.75, "'x'", "383000.5"), "Moon Apogee (383000.5) at 6:00\r\n"},
         {"3.5 perigee", EventRowSql("distance", 2455294.75, "'x'", "'382999'"), "Moon Perigee (382999) at 6:00\r\n"},
         {"3.6 exactly 383000", EventRowSql("distance", 2455294.75, "'x'", "383000"), ""},
-        {"3.7 no distance", EventRowSql("distance", 2455294.75, "'x'", "NULL"), ""},
+        {"3.7 no distance", EventRowSql("distance", 2455294.75, "'x'", "NULL"), "", kNoDistance},
+        {"3.7a distance in words", EventRowSql("distance", 2455294.75, "'A'", "'far'"), "", kNoDistance},
+        {"3.7b distance after a blank", EventRowSql("distance", 2455294.75, "'A'", "' 405000 km'"),
+         "Moon Apogee ( 405000 km) at 6:00\r\n"},
         {"3.8 max declination", EventRowSql("declination", 2455294.75, "'N'", "'28.1'"),
          "Max. Declination (28.1) at 6:00\r\n"},
         {"3.9 min declination", EventRowSql("declination", 2455294.75, "'S'", "'-28.1'"),
@@ -126,7 +133,16 @@ TEST(ShowDayEvents, LunarEventNames) {
         {"3.13 null moment after a row",
          EventRowSql("fullnew", 2455294.75, "'F'", "'Libra'") +
              "INSERT INTO latitude VALUES (2455294.8, 'N', '5.2', NULL);",
-         "Full Moon (Libra) at 6:00\r\n"},
+         "Full Moon (Libra) at 6:00\r\n", ": table latitude: 1 row without a numeric moment in the fourth column"},
+        {"3.14 text moment", "INSERT INTO fullnew VALUES (2455294.75, 'N', 'Aries', 'soon');", "",
+         ": table fullnew: 1 row without a numeric moment in the fourth column"},
+        {"3.15 moment as numeric text", "INSERT INTO fullnew VALUES (2455294.75, 'N', 'Aries', '2455294.75');",
+         "New Moon (Aries) at 6:00\r\n"},
+        // The first fault of the list is the one named.
+        {"3.16 two faults",
+         "INSERT INTO fullnew VALUES (2455294.75, 'N', 'Aries', NULL);" +
+             EventRowSql("distance", 2455294.8, "'A'", "'far'"),
+         "", ": table fullnew: 1 row without a numeric moment in the fourth column"},
     };
     for (const auto& c : cases) {
         ChartFixture f;
@@ -134,7 +150,30 @@ TEST(ShowDayEvents, LunarEventNames) {
         f.Select(2010, 4, 8, 0);
         f.Monthly();
         ShowDayEvents(f.chart, f.fields);
-        EXPECT_EQ(f.state.lunarEventsText, c.list) << c.id;
+        const std::string dir = f.folder.str();
+        const std::string note =
+            c.note ? "moon.db in " + dir + c.note + ": run selwick-events --out " + dir + "\r\n" : "";
+        EXPECT_EQ(f.state.lunarEventsText, c.list + note) << c.id;
+        EXPECT_EQ(f.texts.planetEvents, "\r\n") << c.id;
+    }
+}
+
+// A planetary extreme without a moment is named at the end of the planetary list,
+// on both charts; the extremes that have one are listed as ever.
+TEST(ShowDayEvents, PlanetaryRowWithoutAMomentGetsANote) {
+    ChartFixture f;
+    f.Open("", EventRowSql("distance", 2455295.25, "'Mars'", "'1.38 AU'") +
+                   "INSERT INTO declination VALUES (2455295.0, 'Venus', 'max +23.44°', NULL);");
+    f.Select(2010, 4, 8, 0);
+    const std::string dir = f.folder.str();
+    for (auto mode : {&ChartFixture::Monthly, &ChartFixture::Intraday}) {
+        (f.*mode)();
+        ShowDayEvents(f.chart, f.fields);
+        EXPECT_EQ(f.texts.planetEvents, "\r\nDistance Extreme Mars (1.38 AU) at 18:00\r\nplanets.db in " + dir +
+                                            ": table declination: 1 row without a numeric moment in the fourth "
+                                            "column: run selwick-events --out " +
+                                            dir + "\r\n");
+        EXPECT_EQ(f.texts.lunarEvents, "\r\nLunar Phase: Black Period\r\n");
     }
 }
 
@@ -214,6 +253,24 @@ TEST(DrawIntradayEventMarkers, FullMoonExample) {
 
     ShowDayEvents(f.chart, f.fields);
     EXPECT_EQ(f.texts.lunarEvents, "\r\nLunar Phase: Black Period\r\nFull Moon (Libra) at 17:00\r\n");
+}
+
+// The New Moon of 14 August 1920, 03:43:30 UT, as moon.db stores it (the double
+// 2422550.6552083334), on the intraday chart of 13 August at offset -12. Its local
+// time 15:43:30 falls on the half twip x 5767.5; read through its 15-digit text
+// 2422550.65520833 the marker stands at x 5767 (pixels 383 and 384), where the
+// stored double's last bits would put it at 5768 (pixels 384 and 385).
+TEST(DrawIntradayEventMarkers, MomentReadThroughItsFifteenDigitText) {
+    ChartFixture f;
+    f.Open("INSERT INTO fullnew VALUES (2422550.6552083334, 'N', '364897 km', 2422550.6552083334);", "");
+    f.Select(1920, 8, 13, -12);
+    f.Intraday();
+    DrawIntradayEventMarkers(f.chart, f.fields);
+    EXPECT_EQ(ColumnsWith(f.surface.Image(), kPhaseBandY, kGreen), (std::vector<int>{383, 384}));
+    EXPECT_EQ(f.state.eventTime, 2422550.65520833);
+    ShowDayEvents(f.chart, f.fields);
+    EXPECT_NE(f.texts.lunarEvents.find("New Moon (364897 km) at 15:43\r\n"), std::string::npos)
+        << f.texts.lunarEvents;
 }
 
 TEST(DrawIntradayEventMarkers, EveryKindInItsBand) {

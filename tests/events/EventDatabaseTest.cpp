@@ -203,22 +203,27 @@ TEST_F(EventReads, RowWithoutAUsableMomentCountsAsAbsent) {
          "INSERT INTO latitude VALUES (2455294.6, 'N', 'a', NULL);"
          "INSERT INTO latitude VALUES (2455294.7, 'S', 'b', 2455294.7);"
          "INSERT INTO latitude VALUES (2455294.8, 'N', 'c', 'later');");
+    // A row left out is no silent loss: the result's problem() names file and table.
+    const std::string where = "moon.db in " + folder.str() + ": table ";
+    const std::string without = ": 1 row without a numeric moment in the fourth column";
     const struct {
         const char* id;
         const char* table;
         long count;
+        bool dropped;
     } cases[] = {
-        {"5.1 null fourth value", "fullnew", 0},
-        {"5.2 text fourth value", "distance", 0},
-        {"5.3 numeric text fourth value", "declination", 1},
-        {"5.4 no fourth value", "short", 0},
-        {"5.5 infinite fourth value", "infinite", 0},
+        {"5.1 null fourth value", "fullnew", 0, true},
+        {"5.2 text fourth value", "distance", 0, true},
+        {"5.3 numeric text fourth value", "declination", 1, false},
+        {"5.4 no fourth value", "short", 0, true},
+        {"5.5 infinite fourth value", "infinite", 0, true},
     };
     for (const auto& c : cases) {
         EventFields fields = MarkedFields();
         const EventQueryResult result = ReadEventRow(state, &db, c.table, kApril8, kApril8 + 1, fields);
         EXPECT_EQ(result.Rows().Count(), c.count) << c.id;
         EXPECT_FALSE(result.failed()) << c.id;
+        EXPECT_EQ(result.problem(), c.dropped ? where + c.table + without : "") << c.id;
         if (c.count == 0) {
             EXPECT_EQ(fields, MarkedFields()) << c.id;
         }
@@ -230,6 +235,11 @@ TEST_F(EventReads, RowWithoutAUsableMomentCountsAsAbsent) {
                                                     [&] { infos.push_back(fields[2].text()); });
     EXPECT_EQ(infos, (std::vector<std::string>{"b"})) << "5.6 per-row read skips them";
     EXPECT_EQ(result.Rows().Count(), 1);
+    EXPECT_EQ(result.problem(), where + "latitude: 2 rows without a numeric moment in the fourth column");
+
+    fields = MarkedFields();
+    const EventQueryResult single = ReadEventRow(state, &db, "latitude", kApril8, kApril8 + 1, fields);
+    EXPECT_EQ(single.problem(), where + "latitude: 2 rows without a numeric moment in the fourth column");
 }
 
 TEST_F(EventReads, NullDatabaseGivesNoRowAndNoFailure) {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iomanip>
 #include <limits>
+#include <random>
 
 #include "events/FieldValue.h"
 
@@ -59,6 +63,54 @@ TEST(FieldValue, NumberReadsTheLeadingDecimalNumber) {
         EXPECT_EQ(c.value.number(&valid), c.number) << c.id;
         EXPECT_EQ(valid, c.valid) << c.id;
         EXPECT_EQ(c.value.number(), c.number) << c.id;
+    }
+}
+
+// A real reads as the double nearest to its 15-significant-digit text, not as the
+// stored double: the bits past the 15th digit never count.
+TEST(FieldValue, RealReadsThroughItsFifteenDigitText) {
+    const struct {
+        const char* id;
+        double stored;
+        double number;
+    } cases[] = {
+        {"2.20 New Moon 1920-08-14 03:43:30 UT", 2422550.6552083334, 2422550.65520833},
+        {"2.21 a whole-second moment just past its half", 2451544.5000000005, 2451544.5},
+        {"2.22 sum of tenths", 0.1 + 0.2, 0.3},
+        {"2.23 negative", -(0.1 + 0.2), -0.3},
+        {"2.24 a third", 1.0 / 3, 0.333333333333333},
+        {"2.25 whole number with a tail", 405123.00000000006, 405123},
+        {"2.26 large", 1.2345678901234568e17, 1.23456789012346e17},
+        {"2.27 small", 1e-20 / 3, 3.33333333333333e-21},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.stored, c.number) << c.id << ": not a case where the text form differs";
+        bool valid = false;
+        const double read = FieldValue(c.stored).number(&valid);
+        EXPECT_EQ(read, c.number) << c.id << ": read " << std::setprecision(17) << read;
+        EXPECT_TRUE(valid) << c.id;
+    }
+
+    // Values of 15 digits or fewer, zero and the non-finite ones read as stored.
+    for (const double same : {2455295.125, 2455294.6, 405000.0, 0.0, -2.5e-300, 1e300,
+                              std::numeric_limits<double>::infinity()}) {
+        EXPECT_EQ(FieldValue(same).number(), same) << same;
+    }
+    EXPECT_TRUE(std::isnan(FieldValue(std::numeric_limits<double>::quiet_NaN()).number()));
+
+    // The same number as reading the text that text() shows, over moments of the
+    // two centuries on odd seconds and over arbitrary doubles.
+    std::mt19937_64 random(1920);
+    for (int i = 0; i < 2000; ++i) {
+        const double moment = 2415020.5 + static_cast<double>(random() % 6311520000) / 86400;
+        double any = 0;
+        const std::uint64_t bits = random();
+        std::memcpy(&any, &bits, sizeof any);
+        for (const double d : {moment, any}) {
+            if (!std::isfinite(d)) continue;
+            const FieldValue real(d);
+            EXPECT_EQ(real.number(), FieldValue(real.text()).number()) << real.text();
+        }
     }
 }
 

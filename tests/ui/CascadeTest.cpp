@@ -183,4 +183,38 @@ TEST(ChartClick, MousePressOnThePictureOpensTheDayAndReturns) {
     EXPECT_EQ(ui.selection(), (Selection{1, 3, 2010, "D"}));
 }
 
+// A double-click on the picture comes as press, release, double-click, release, and
+// counts as its one press: the same selection and the same redraws as a single
+// click. Counted as two presses, a double-click on the intraday chart would return
+// to the month and open the day under the pointer at once.
+TEST(ChartClick, DoubleClickIsTheOnePressItBeganWith) {
+    const struct {
+        const char* id;
+        bool intraday;
+        QPoint at;  // pixels on the picture
+        Selection after;
+    } cases[] = {
+        {"on day 20 of the monthly chart", false, {372, 100}, {20, 4, 2010, "H"}},
+        {"left of the monthly plot", false, {6, 100}, {1, 3, 2010, "D"}},
+        {"on the intraday chart", true, {372, 100}, {8, 4, 2010, "D"}},
+        {"right of the intraday plot", true, {620, 100}, {8, 4, 2010, "D"}},
+    };
+    for (const auto& c : cases) {
+        UiHarness single;
+        QTest::mouseClick(single.startAt({2010, 4, 8}, c.intraday).Picture9, Qt::LeftButton, Qt::NoModifier, c.at);
+        EXPECT_EQ(single.selection(), c.after) << c.id << ", single click";
+
+        UiHarness ui;
+        Form1& form = ui.startAt({2010, 4, 8}, c.intraday);
+        QTest::mousePress(form.Picture9, Qt::LeftButton, Qt::NoModifier, c.at);
+        QTest::mouseRelease(form.Picture9, Qt::LeftButton, Qt::NoModifier, c.at);
+        QTest::mouseDClick(form.Picture9, Qt::LeftButton, Qt::NoModifier, c.at);
+        QTest::mouseRelease(form.Picture9, Qt::LeftButton, Qt::NoModifier, c.at);
+        EXPECT_EQ(ui.selection(), c.after) << c.id;
+        EXPECT_EQ(ui.redraws.size(), single.redraws.size()) << c.id;
+        ASSERT_FALSE(ui.redraws.empty()) << c.id;
+        EXPECT_EQ(ui.redraws.back().mode, c.after.mode) << c.id;
+    }
+}
+
 }  // namespace
