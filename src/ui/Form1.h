@@ -10,7 +10,7 @@
 //
 // Positions are twips converted at 15 to a pixel (client area 792 x 553 pixels).
 // The settings live in section "Opt" of the settings store (keys "TZ", "Latit",
-// "Declin"), written at once.
+// "Declin", "Ephem"), written at once.
 #pragma once
 
 #include <QMainWindow>
@@ -42,8 +42,8 @@ public:
 
     // The start-up sequence: opens the event files of the program's folder (and
     // makes it the current folder), selects today's date (clamped to 1900..2100),
-    // restores the time zone and the two curve options, and draws the first
-    // monthly chart. Call once, before the window is first shown.
+    // restores the time zone, the two curve options and the source of the curves,
+    // and draws the first monthly chart. Call once, before the window is first shown.
     void load();
 
     const ChartState& chartState() const { return state_; }
@@ -75,6 +75,8 @@ public:
     std::array<QLabel*, 4> Label2{};
 
     QAction* mnuChartSaveItem = nullptr;
+    QMenu* mnuView = nullptr;
+    QAction* mnuEphemerisItem = nullptr;  // "Curves from the Ephemeris", checkable
     QMenu* mnuTutorialItem = nullptr;
     QAction* mnuTut1Item = nullptr;
     QAction* mnuTut2Item = nullptr;
@@ -89,6 +91,9 @@ public:
 
     // The menu commands.
     void onSaveChosen();
+    // Takes the curves from the ephemeris (checked) or the model; when the ephemeris
+    // files cannot be had, says why and leaves the model's curves.
+    void onEphemerisChosen(bool checked);
     void onTutorial1Chosen();
     void onTutorial2Chosen();
     void onHelpChosen();
@@ -127,6 +132,9 @@ private:
 
     void redrawChart();
     void unload();
+    // The ephemeris source, opened at the first need; null with *why set when the
+    // files cannot serve.
+    std::shared_ptr<const PositionSource> ephemerisSource(QString* why);
 
     UiServices services_;
     OptionSettings settings_;
@@ -135,5 +143,6 @@ private:
     std::unique_ptr<ControlSelection> selection_;
     std::unique_ptr<ControlTexts> texts_;
     std::unique_ptr<frmAbout> aboutBox_;
+    std::shared_ptr<const PositionSource> ephemeris_;  // opened at the first need
     bool unloaded_ = false;
 };

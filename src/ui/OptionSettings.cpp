@@ -35,6 +35,8 @@ int TimeZoneIndexFromText(const QString& text) {
     return index;
 }
 
+int EphemerisValueFromText(const QString& text) { return text == QStringLiteral("1") ? 1 : 0; }
+
 int CheckValueFromText(const QString& text) {
     if (text == QStringLiteral("0")) return 0;
     return 1;

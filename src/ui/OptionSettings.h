@@ -1,7 +1,8 @@
 // Main window: the three stored options (section "Opt" of the settings store).
 //
 // Keys and texts: "TZ" the time-zone list's index "0".."25"; "Latit" and "Declin"
-// the values "0" or "1" of "Show Latitude" and "Show Declination". Every write is
+// the values "0" or "1" of "Show Latitude" and "Show Declination"; "Ephem" "1"
+// when the curves come from the ephemeris, "0" from the model. Every write is
 // flushed to the store at once. Texts the program never writes are not trusted:
 // the parse functions give the defaults for them.
 #pragma once
@@ -33,3 +34,7 @@ int TimeZoneIndexFromText(const QString& text);
 // The check-box value 0 or 1 of a stored "Latit" or "Declin" text; 1 for anything
 // other than "0" and "1".
 int CheckValueFromText(const QString& text);
+
+// 1 (curves from the ephemeris) for a stored "Ephem" text "1"; 0 for anything else,
+// so that the model stays the default.
+int EphemerisValueFromText(const QString& text);
