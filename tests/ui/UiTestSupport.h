@@ -104,6 +104,7 @@ public:
         services.shell = shell;
         services.messages = messages;
         services.homePage = homePage;
+        services.ephemerisFolder = ephemerisFolder;
         services.redraw = [this](ChartContext& chart) {
             redraws.push_back({chart.state.chartMode, chart.state.columns});
             if (drawForReal) RedrawChart(chart);
@@ -132,6 +133,7 @@ public:
 
     QDate today{2010, 4, 8};
     QString homePage;
+    QString ephemerisFolder;  // empty: the program's own choice
     bool drawForReal = true;
     std::shared_ptr<FakeSaveDialog> dialog;
     std::shared_ptr<FakeShell> shell;
