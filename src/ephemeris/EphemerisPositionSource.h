@@ -20,10 +20,11 @@
 // a fixed grid of day numbers, each with the four values and the library's rates,
 // and over each interval the Hermite polynomial (degree 11) through the values and
 // rates of the kStencilNodes nodes around it. Nodes and interval polynomials are
-// kept for later redraws. The interpolation error against direct calls over the
-// whole range is below 1e-4 degrees in the phase angle, 1e-10 AU (15 m) in the
-// distance and 1e-4 degrees in declination and latitude; its slope, which is what
-// moves a turning point, below a few 1e-4 degrees and 1e-10 AU a day.
+// kept for later redraws. Against direct calls, at 30,000 instants in 40 months
+// spread over 1900..2100, the interpolation error stays below 3e-5 degrees in the
+// phase angle, 4e-11 AU (6 m) in the distance, 4e-5 degrees in declination and
+// 1e-5 degrees in latitude (tests/ephemeris checks the turning points against
+// moon.db).
 #pragma once
 
 #include <map>
