@@ -12,6 +12,7 @@
 #include "surface/DrawingSurface.h"
 #include "chart/FixedSelection.h"
 #include "surface/ChartDocuments.h"
+#include "ephemeris/EphemerisPositionSource.h"
 #include "events/EventDatabase.h"
 #include "zones/NamedZone.h"
 
@@ -114,6 +115,39 @@ void BM_RedrawChartIntradayBerlin(benchmark::State& bench) {
     }
 }
 BENCHMARK(BM_RedrawChartIntradayBerlin)->Unit(benchmark::kMicrosecond);
+
+// The same redraws with the curves from the ephemeris. "Cold" starts each redraw
+// without kept nodes (a month or day not drawn before: 21 or 6 nodes of four
+// library calls); "warm" redraws a chart whose nodes are kept (a redraw after a
+// change of options).
+std::shared_ptr<const ephemeris::EphemerisPositionSource> BenchEphemeris(benchmark::State& bench) {
+    const std::string folder = ephemeris::EphemerisFolder();
+    if (const std::string problem = ephemeris::EphemerisFilesProblem(folder); !problem.empty()) {
+        bench.SkipWithError(problem.c_str());
+        return nullptr;
+    }
+    return std::make_shared<const ephemeris::EphemerisPositionSource>(folder);
+}
+
+void RedrawWithEphemeris(benchmark::State& bench, bool intraday, bool cold) {
+    BenchChart c(intraday, 2010, intraday ? 4 : 3, 8);
+    const auto source = BenchEphemeris(bench);
+    if (!source) return;
+    c.state.positionSource = source;
+    for (auto _ : bench) {
+        if (cold) source->ClearCache();
+        RedrawChart(c.chart);
+        benchmark::DoNotOptimize(c.surface.Image().constBits());
+    }
+}
+
+void BM_RedrawChartMonthlyEphemerisCold(benchmark::State& bench) { RedrawWithEphemeris(bench, false, true); }
+BENCHMARK(BM_RedrawChartMonthlyEphemerisCold)->Unit(benchmark::kMicrosecond);
+void BM_RedrawChartMonthlyEphemerisWarm(benchmark::State& bench) { RedrawWithEphemeris(bench, false, false); }
+BENCHMARK(BM_RedrawChartMonthlyEphemerisWarm)->Unit(benchmark::kMicrosecond);
+void BM_RedrawChartIntradayEphemerisCold(benchmark::State& bench) { RedrawWithEphemeris(bench, true, true); }
+BENCHMARK(BM_RedrawChartIntradayEphemerisCold)->Unit(benchmark::kMicrosecond);
+
 
 // The grid alone, for comparison: erase, lines, boxes and 48 to 49 labels.
 void BM_DrawChartGridMonthly(benchmark::State& bench) {

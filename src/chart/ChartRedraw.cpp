@@ -7,7 +7,7 @@
 #include <memory>
 #include <utility>
 
-#include "astro/MoonPosition.h"
+#include "astro/ModelPositionSource.h"
 #include "chart/ChartMath.h"
 #include "chart/ChartSamples.h"
 #include "surface/ChartSurface.h"
@@ -26,7 +26,7 @@ const char* const kWatermark = "\u00A9 Selwick";
 void FillSample(ChartState& s, long i, ChartSample& sample) {
     // The plotting between two samples runs through Qt's image code.
     chart::ClearUpperVectorState();
-    ComputeMoonPosition(s);
+    PositionSourceOf(s).Compute(s);
     sample.index = i;
     sample.xTwips = static_cast<float>(s.plotLeft + 15.0 * i);
     sample.declinationValue = chart::DeclinationValue(s.moonDeclination);
@@ -180,10 +180,12 @@ void RedrawChart(ChartContext& chart) {
     // The curve options are read once per redraw, like the rest of the selection.
     const bool declination = sel.showDeclination();
     const bool latitude = sel.showLatitude();
+    // Empty for the closed-form model; a saved chart of another source names it.
+    const std::string sourceNote = PositionSourceOf(s).TitleNote();
     if (s.chartMode == "D") {
         DrawMonthlyCurves(chart, declination, latitude);
         g.ForeColor(chart::kBlack);
-        PrintTitleAndWatermark(g, sel.monthText() + " " + sel.yearCaption());
+        PrintTitleAndWatermark(g, sel.monthText() + " " + sel.yearCaption() + sourceNote);
     } else if (s.chartMode == "H") {
         SampleChart(s, sel, [&](const ChartSample& sample) {
             PlotSample(chart, sample, declination, latitude);
@@ -195,7 +197,7 @@ void RedrawChart(ChartContext& chart) {
             g.Print(skipped);
         }
         const std::string dateText = DrawIntradayEventMarkers(chart, eventFields);
-        PrintTitleAndWatermark(g, dateText + " " + sel.yearCaption());
+        PrintTitleAndWatermark(g, dateText + " " + sel.yearCaption() + sourceNote);
     }
 
     ShowDayEvents(chart, eventFields);

@@ -1,4 +1,4 @@
-// Chart: the sampling of the position model behind the curves.
+// Chart: the sampling of the positions behind the curves.
 #pragma once
 
 #include <functional>
@@ -6,7 +6,8 @@
 #include "state/ChartControls.h"
 #include "state/ChartState.h"
 
-// One sample of the curves, right after its ComputeMoonPosition call: the state's
+// One sample of the curves, right after its position call (the state's position
+// source: the closed-form model unless the state names another): the state's
 // moment and position fields describe it while the callback runs.
 struct ChartSample {
     long index = 0;     // from 1
@@ -20,7 +21,7 @@ struct ChartSample {
 // Walks the samples of the chart mode in state.chartMode over the geometry that
 // DrawChartGrid last wrote: monthly ("D") 16 a day from 1:30 on the 1st to the
 // midnight that ends the month, intraday ("H") every 3 minutes from 0:03 to 24:00
-// of the selected day. Sets the moment fields and calls ComputeMoonPosition before
-// each onSample. Any other mode has no samples.
+// of the selected day. Sets the moment fields and asks the state's position source
+// before each onSample. Any other mode has no samples.
 void SampleChart(ChartState& state, const ChartSelection& selection,
                  const std::function<void(const ChartSample&)>& onSample);

@@ -27,6 +27,7 @@
 #include "cli/Commands.h"
 #include "cli/ZoneOptions.h"
 #include "events/DayEvents.h"
+#include "ephemeris/EphemerisPositionSource.h"
 #include "events/EventDatabase.h"
 
 namespace {
@@ -37,6 +38,7 @@ struct ChartRequest {
     ZoneChoice zone;
     bool declination = true;
     bool latitude = true;
+    bool ephemeris = false;  // --ephemeris: the curves from the ephemeris
     std::optional<std::string> dataFolder;
 };
 
@@ -47,6 +49,7 @@ ChartRequest ParseChartRequest(const CliOptions& options) {
     r.zone = ParseZoneOptions(options);
     r.declination = !options.has("no-declination");
     r.latitude = !options.has("no-latitude");
+    r.ephemeris = options.has("ephemeris");
     r.dataFolder = options.value("data");
     if (r.dataFolder && r.dataFolder->empty()) throw CliError("option --data needs a folder");
     return r;
@@ -72,6 +75,17 @@ void EnsureGuiApplication() {
 // The folder of the executable (through /proc/self/exe on Linux).
 std::string ProgramFolder() { return QCoreApplication::applicationDirPath().toStdString(); }
 
+// The ephemeris source over the files of EphemerisFolder(). Without them the verb
+// fails (status 1) with one line naming the package; it never draws the model's
+// curves instead.
+std::shared_ptr<const PositionSource> OpenEphemeris() {
+    try {
+        return std::make_shared<const ephemeris::EphemerisPositionSource>(ephemeris::EphemerisFolder());
+    } catch (const ephemeris::EphemerisUnavailable& e) {
+        throw std::runtime_error(std::string("curves from the ephemeris unavailable: ") + e.what());
+    }
+}
+
 // One chart with its own state, surface, selection and texts, and the two event
 // files open.
 class HeadlessChart {
@@ -84,6 +98,7 @@ public:
         selection_.latitude = r.latitude;
         state_.tzOffset = r.zone.tzOffset;
         state_.localClock = r.zone.clock;
+        if (r.ephemeris) state_.positionSource = OpenEphemeris();
         state_.chartMode = r.intraday ? "H" : "D";
         state_.columns = static_cast<std::int16_t>(r.intraday ? 24 : selection_.monthLength());
         OpenEventDatabases(state_, r.dataFolder.value_or(ProgramFolder()));
@@ -261,7 +276,7 @@ std::string ZoneDateTime(const ChartState& s, const LocalClock& zone) {
 
 int RunRender(const std::vector<std::string>& args) {
     const CliOptions options(args, {"date", "tz", "zone", "data", "out", "scale"},
-                             {"intraday", "no-declination", "no-latitude"});
+                             {"intraday", "no-declination", "no-latitude", "ephemeris"});
     const ChartRequest request = ParseChartRequest(options);
     const std::string out = options.required("out");
     const ChartFormat format = FormatFor(out);
@@ -283,7 +298,7 @@ int RunRender(const std::vector<std::string>& args) {
 }
 
 int RunDay(const std::vector<std::string>& args) {
-    const CliOptions options(args, {"date", "tz", "zone", "data"}, {"intraday"});
+    const CliOptions options(args, {"date", "tz", "zone", "data"}, {"intraday", "ephemeris"});
     const ChartRequest request = ParseChartRequest(options);
 
     EnsureGuiApplication();
@@ -299,7 +314,7 @@ int RunDay(const std::vector<std::string>& args) {
 }
 
 int RunSamples(const std::vector<std::string>& args) {
-    const CliOptions options(args, {"date", "tz", "zone", "data"}, {"intraday"});
+    const CliOptions options(args, {"date", "tz", "zone", "data"}, {"intraday", "ephemeris"});
     const ChartRequest request = ParseChartRequest(options);
 
     EnsureGuiApplication();

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "astro/DayNumbers.h"
-#include "astro/MoonPosition.h"
+#include "astro/ModelPositionSource.h"
 #include "surface/ChartSurface.h"
 
 namespace {
@@ -235,10 +235,10 @@ void ShowDayEvents(ChartContext& chart, EventFields& fields) {
         endHour = static_cast<std::int32_t>(RoundHalfEven(lastSample * (24 / samplesPerColumn)));
     }
     TakeSelectedDay(chart);
-    ComputeMoonPosition(s);
+    PositionSourceOf(s).Compute(s);
     s.phaseColorStart = PhaseBandName(s.phaseAngle);
     s.hour = endHour;
-    ComputeMoonPosition(s);
+    PositionSourceOf(s).Compute(s);
     s.phaseColorEnd = PhaseBandName(s.phaseAngle);
     s.phaseText = std::string(kLineBreak) + "Lunar Phase: " + s.phaseColorStart + " Period";
     if (s.phaseColorStart != s.phaseColorEnd) s.phaseText += " changing to " + s.phaseColorEnd;

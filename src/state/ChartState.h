@@ -17,6 +17,7 @@
 #include <string>
 
 #include "state/LocalClock.h"
+#include "state/PositionSource.h"
 
 class EventDatabase;
 
@@ -48,7 +49,7 @@ struct ChartState {
     std::string planetEventsText;
     double eventClock = 0;  // local time of day of the event being listed (date part 0)
 
-    // The Moon's position of the last ComputeMoonPosition call.
+    // The Moon's position of the last ComputeMoonPosition (or position source) call.
     double moonDeclination = 0;  // degrees
     double moonLatitude = 0;     // degrees, ecliptic
     double moonDistance = 0;     // astronomical units
@@ -66,6 +67,11 @@ struct ChartState {
     // Where tzOffset comes from: unset for the fixed offset itself, or a named
     // time zone (src/zones). Read it through ClockOf.
     std::shared_ptr<const LocalClock> localClock;
+
+    // Where the samples' positions come from: unset for the closed-form model
+    // itself, or the ephemeris (src/ephemeris). Read it through PositionSourceOf
+    // (src/astro/ModelPositionSource.h).
+    std::shared_ptr<const PositionSource> positionSource;
 };
 
 /// The clock of state: its named zone, or the fixed offset tzOffset.

@@ -25,6 +25,7 @@
 #include "astro/DayNumbers.h"
 #include "state/ChartControls.h"
 #include "chart/ChartRedraw.h"
+#include "ephemeris/EphemerisPositionSource.h"
 #include "events/EventDatabase.h"
 #include "surface/ChartDocuments.h"
 #include "ui/ChartPicture.h"
@@ -357,6 +358,13 @@ void Form1::createMenu() {
     mnuChartSaveItem = bar->addAction(QStringLiteral("&Save"));
     mnuExportEventsItem = bar->addAction(QStringLiteral("&Export Events..."));
     mnuPrintItem = bar->addAction(QStringLiteral("&Print..."));
+    mnuView = bar->addMenu(QStringLiteral("&View"));
+    mnuView->setToolTipsVisible(true);
+    mnuEphemerisItem = mnuView->addAction(QStringLiteral("Curves from the &Ephemeris"));
+    mnuEphemerisItem->setCheckable(true);
+    mnuEphemerisItem->setToolTip(QStringLiteral(
+        "Draw the curves from Swiss Ephemeris (DE431), the source of the event lists, "
+        "instead of the chart's closed-form model"));
     mnuTutorialItem = bar->addMenu(QStringLiteral("&Tutorial"));
     mnuTut1Item = mnuTutorialItem->addAction(QStringLiteral("Tutorial &1"));
     mnuTut2Item = mnuTutorialItem->addAction(QStringLiteral("Tutorial &2"));
@@ -397,6 +405,7 @@ void Form1::connectHandlers() {
     connect(mnuChartSaveItem, &QAction::triggered, this, &Form1::onSaveChosen);
     connect(mnuPrintItem, &QAction::triggered, this, &Form1::onPrintChosen);
     connect(mnuExportEventsItem, &QAction::triggered, this, &Form1::onExportEventsChosen);
+    connect(mnuEphemerisItem, &QAction::triggered, this, &Form1::onEphemerisChosen);
     connect(mnuTut1Item, &QAction::triggered, this, &Form1::onTutorial1Chosen);
     connect(mnuTut2Item, &QAction::triggered, this, &Form1::onTutorial2Chosen);
     connect(mnuHelpItem, &QAction::triggered, this, &Form1::onHelpChosen);
@@ -440,6 +449,16 @@ void Form1::load() {
 
     Check1[1]->setChecked(CheckValueFromText(settings_.read(QStringLiteral("Latit"), QStringLiteral("1"))) == 1);
     Check1[0]->setChecked(CheckValueFromText(settings_.read(QStringLiteral("Declin"), QStringLiteral("1"))) == 1);
+
+    // The first chart is drawn from the stored source. A stored "1" whose files
+    // are gone draws the model, says why, and stays stored for when they are back.
+    if (EphemerisValueFromText(settings_.read(QStringLiteral("Ephem"), QStringLiteral("0"))) == 1) {
+        QString why;
+        state_.positionSource = ephemerisSource(&why);
+        mnuEphemerisItem->setChecked(state_.positionSource != nullptr);
+        if (!state_.positionSource && services_.messages)
+            services_.messages->warning(this, QStringLiteral("Curves from the Ephemeris"), why);
+    }
 
     state_.chartMode = "D";
     onDayScrollChanged();
@@ -552,6 +571,44 @@ void Form1::redrawChart() {
         qWarning("Selwick: the chart could not be drawn: %s", e.what());
     }
     Picture9->update();
+}
+
+std::shared_ptr<const PositionSource> Form1::ephemerisSource(QString* why) {
+    if (ephemeris_) return ephemeris_;
+    const std::string folder = services_.ephemerisFolder.isEmpty()
+                                   ? ephemeris::EphemerisFolder()
+                                   : QFile::encodeName(services_.ephemerisFolder).toStdString();
+    try {
+        ephemeris_ = std::make_shared<const ephemeris::EphemerisPositionSource>(folder);
+        mnuEphemerisItem->setToolTip(QStringLiteral("Draw the curves from Swiss Ephemeris (DE431) in %1, "
+                                                    "the source of the event lists, instead of the "
+                                                    "chart's closed-form model")
+                                         .arg(QFile::decodeName(folder.c_str())));
+    } catch (const std::exception& e) {
+        *why = QStringLiteral("The curves cannot be taken from the ephemeris, so the chart's model "
+                              "draws them:\n%1")
+                   .arg(QString::fromUtf8(e.what()));
+        mnuEphemerisItem->setToolTip(QStringLiteral("Unavailable: %1").arg(QString::fromUtf8(e.what())));
+    }
+    return ephemeris_;
+}
+
+void Form1::onEphemerisChosen(bool checked) {
+    if (checked) {
+        QString why;
+        std::shared_ptr<const PositionSource> source = ephemerisSource(&why);
+        if (!source) {
+            mnuEphemerisItem->setChecked(false);
+            if (services_.messages)
+                services_.messages->warning(this, QStringLiteral("Curves from the Ephemeris"), why);
+            return;
+        }
+        state_.positionSource = std::move(source);
+    } else {
+        state_.positionSource.reset();
+    }
+    settings_.write(QStringLiteral("Ephem"), checked ? QStringLiteral("1") : QStringLiteral("0"));
+    redrawChart();
 }
 
 QUrl Form1::helpPage() const {

@@ -10,7 +10,7 @@
 //
 // Positions are twips converted at 15 to a pixel (client area 792 x 553 pixels).
 // The settings live in section "Opt" of the settings store (keys "TZ", "Zone",
-// "Latit", "Declin"), written at once.
+// "Latit", "Declin", "Ephem"), written at once.
 //
 // The time-zone list holds the 26 fixed offsets and, once a named zone has been
 // chosen with Options > Time Zone... (or was stored), that zone as item 26. Item 26
@@ -50,8 +50,8 @@ public:
 
     // The start-up sequence: opens the event files of the program's folder (and
     // makes it the current folder), selects today's date (clamped to 1900..2100),
-    // restores the time zone and the two curve options, and draws the first
-    // monthly chart. Call once, before the window is first shown.
+    // restores the time zone, the two curve options and the source of the curves,
+    // and draws the first monthly chart. Call once, before the window is first shown.
     void load();
 
     const ChartState& chartState() const { return state_; }
@@ -90,6 +90,8 @@ public:
     QAction* mnuChartSaveItem = nullptr;
     QAction* mnuExportEventsItem = nullptr;
     QAction* mnuPrintItem = nullptr;
+    QMenu* mnuView = nullptr;
+    QAction* mnuEphemerisItem = nullptr;  // "Curves from the Ephemeris", checkable
     QMenu* mnuTutorialItem = nullptr;
     QAction* mnuTut1Item = nullptr;
     QAction* mnuTut2Item = nullptr;
@@ -110,6 +112,9 @@ public:
     // Export Events: the events of the shown day, month or year, or of a range,
     // as iCalendar, CSV or JSON in the chart's time zone (ExportEventsDialog.h).
     void onExportEventsChosen();
+    // Takes the curves from the ephemeris (checked) or the model; when the ephemeris
+    // files cannot be had, says why and leaves the model's curves.
+    void onEphemerisChosen(bool checked);
     void onTutorial1Chosen();
     void onTutorial2Chosen();
     void onHelpChosen();
@@ -157,6 +162,9 @@ private:
 
     void redrawChart();
     void unload();
+    // The ephemeris source, opened at the first need; null with *why set when the
+    // files cannot serve.
+    std::shared_ptr<const PositionSource> ephemerisSource(QString* why);
 
     UiServices services_;
     OptionSettings settings_;
@@ -169,5 +177,6 @@ private:
     // The clock of item 26, opened once when the zone is chosen or restored.
     std::shared_ptr<const NamedZoneClock> namedZone_;
     ZoneDialog* zoneDialog_ = nullptr;  // a child of the window
+    std::shared_ptr<const PositionSource> ephemeris_;  // opened at the first need
     bool unloaded_ = false;
 };

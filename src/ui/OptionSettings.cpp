@@ -43,6 +43,8 @@ int TimeZoneIndexFromText(const QString& text, bool namedZoneKnown) {
     return TimeZoneIndexFromText(text);
 }
 
+int EphemerisValueFromText(const QString& text) { return text == QStringLiteral("1") ? 1 : 0; }
+
 int CheckValueFromText(const QString& text) {
     if (text == QStringLiteral("0")) return 0;
     return 1;

@@ -2,7 +2,8 @@
 //
 // Keys and texts: "TZ" the time-zone list's index "0".."25", or "26" for the named
 // zone; "Zone" the name of the named zone last chosen ("Europe/Berlin"); "Latit"
-// and "Declin" the values "0" or "1" of "Show Latitude" and "Show Declination". Every write is
+// and "Declin" the values "0" or "1" of "Show Latitude" and "Show Declination";
+// "Ephem" "1" when the curves come from the ephemeris, "0" from the model. Every write is
 // flushed to the store at once. Texts the program never writes are not trusted:
 // the parse functions give the defaults for them.
 #pragma once
@@ -41,3 +42,7 @@ int TimeZoneIndexFromText(const QString& text, bool namedZoneKnown);
 // The check-box value 0 or 1 of a stored "Latit" or "Declin" text; 1 for anything
 // other than "0" and "1".
 int CheckValueFromText(const QString& text);
+
+// 1 (curves from the ephemeris) for a stored "Ephem" text "1"; 0 for anything else,
+// so that the model stays the default.
+int EphemerisValueFromText(const QString& text);

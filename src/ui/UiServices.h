@@ -75,6 +75,7 @@ struct UiServices {
     std::shared_ptr<EventExportPrompts> exportPrompts;  // the Export Events dialogs
     ChartRedrawFunction redraw;            // RedrawChart unless a test wraps it
     QString homePage;                      // the project's web address; empty: the help page
+    QString ephemerisFolder;               // the DE431 files; empty: SELWICK_EPHE_DIR or Debian's folder
 };
 
 // The real services for a program that lies in programFolder.

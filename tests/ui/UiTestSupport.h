@@ -154,6 +154,7 @@ public:
         services.messages = messages;
         services.exportPrompts = exportPrompts;
         services.homePage = homePage;
+        services.ephemerisFolder = ephemerisFolder;
         services.redraw = [this](ChartContext& chart) {
             redraws.push_back({chart.state.chartMode, chart.state.columns});
             if (drawForReal) RedrawChart(chart);
@@ -182,6 +183,7 @@ public:
 
     QDate today{2010, 4, 8};
     QString homePage;
+    QString ephemerisFolder;  // empty: the program's own choice
     bool drawForReal = true;
     std::shared_ptr<FakeSaveDialog> dialog;
     std::shared_ptr<FakePrintDialog> printDialog;

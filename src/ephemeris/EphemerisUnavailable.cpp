@@ -1,0 +1,40 @@
+// The ephemeris source of a build without Swiss Ephemeris: every opening fails
+// with a line that names what the build lacks.
+#include "ephemeris/EphemerisPositionSource.h"
+
+#include <cstdlib>
+
+namespace ephemeris {
+namespace {
+
+const char* const kNotBuilt =
+    "this build has no Swiss Ephemeris: the ephemeris mode needs the Debian packages libswe-dev "
+    "(to build) and swe-basic-data (the DE431 files)";
+
+}  // namespace
+
+std::string EphemerisFolder() {
+    const char* folder = std::getenv(kEphemerisDirVariable);
+    if (folder && *folder) return folder;
+    return kDefaultEphemerisDir;
+}
+
+std::string EphemerisFilesProblem(const std::string&) { return kNotBuilt; }
+
+EphemerisPositionSource::EphemerisPositionSource(std::string folder) : folder_(std::move(folder)) {
+    throw EphemerisUnavailable(kNotBuilt);
+}
+
+EphemerisPositionSource::~EphemerisPositionSource() = default;
+
+std::string EphemerisPositionSource::TitleNote() const { return " (ephemeris)"; }
+
+void EphemerisPositionSource::Compute(ChartState&) const { throw EphemerisUnavailable(kNotBuilt); }
+
+MoonValues EphemerisPositionSource::Interpolated(double) const { throw EphemerisUnavailable(kNotBuilt); }
+
+MoonValues EphemerisPositionSource::Direct(double) const { throw EphemerisUnavailable(kNotBuilt); }
+
+void EphemerisPositionSource::ClearCache() const {}
+
+}  // namespace ephemeris
