@@ -134,7 +134,8 @@ TEST_F(CliEvents, YearAsICalendarParsesWithOneEventPerRow) {
         EXPECT_EQ(e["transp"].toString(), "TRANSPARENT");
         EXPECT_FALSE(e["hasEnd"].toBool());
         if (e["dtstart"].toString() == "20000121T044027Z") {
-            EXPECT_EQ(e["summary"].toString(), "Full Moon, total lunar eclipse");
+            // The eclipse of 21 January 2000 came at a supermoon (360,761 km).
+            EXPECT_EQ(e["summary"].toString(), "Full Moon, supermoon, total lunar eclipse");
             ++eclipseFullMoons;
         }
     }
