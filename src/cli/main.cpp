@@ -8,36 +8,58 @@
 #include "cli/CliArgs.h"
 #include "cli/Commands.h"
 #include "cli/ZoneOptions.h"
+#include "SelwickProject.h"
 
+// What --help prints; the manual page selwick-cli(1) is made from it by help2man,
+// so verbs and options keep the layout "  NAME  text" with continuation lines
+// indented to the text.
 const char* const kUsage =
-    "Usage: selwick-cli VERB [OPTIONS]\n"
+    "Usage: selwick-cli VERB --date YYYY-MM-DD [OPTION]...\n"
+    "  or:  selwick-cli zones\n"
+    "  or:  selwick-cli --help | --version\n"
+    "Selwick without its window: the Moon's position from the chart's model, the\n"
+    "texts and samples under the chart, or the chart itself as a picture.\n"
     "\n"
     "Verbs:\n"
-    "  position --date YYYY-MM-DD [--hour H] [--minute M] [--tz HOURS | --zone NAME]\n"
-    "      The Moon's position from the chart's model at local time H:M of the date\n"
-    "      (hours and minutes may run past 23 and 59), as one JSON object.\n"
-    "  render --date YYYY-MM-DD [--intraday] [--tz HOURS | --zone NAME] [--no-declination]\n"
-    "         [--no-latitude] [--data DIR] --out FILE\n"
-    "      The chart of that month (or, with --intraday, of that day) as the window\n"
-    "      shows it: a Windows bitmap for .bmp, PNG for .png.\n"
-    "  day --date YYYY-MM-DD [--intraday] [--tz HOURS | --zone NAME] [--data DIR]\n"
-    "      The texts under the chart (caption, lunar and planetary lists) as JSON.\n"
-    "  samples --date YYYY-MM-DD [--intraday] [--tz HOURS | --zone NAME] [--data DIR]\n"
-    "      The chart's samples as CSV: local time, model values, chart values, phase band.\n"
+    "  position  the Moon's position at local time H:M of the date as one JSON\n"
+    "            object (hours and minutes may run past 23 and 59)\n"
+    "  render    the chart of that month (or, with --intraday, of that day) as the\n"
+    "            window shows it: a Windows bitmap for .bmp, PNG for .png\n"
+    "  day       the texts under the chart (caption, lunar and planetary lists)\n"
+    "            as JSON\n"
+    "  samples   the chart's samples as CSV: local time, model values, chart\n"
+    "            values, phase band\n"
+    "  zones     the names that --zone takes, one a line\n"
     "\n"
-    "  zones\n"
-    "      The names that --zone takes, one a line.\n"
-    "\n"
-    "HOURS is the time zone in hours east of Universal Time: -12 to 12, or 5.5.\n"
-    "NAME is a zone of the system's time-zone database, such as Europe/Berlin, with\n"
-    "its daylight saving, or 'system' for the system's own zone.\n"
-    "DIR holds moon.db and planets.db; by default the folder of this program.\n";
+    "Options:\n"
+    "  --date YYYY-MM-DD   the day, from 1900-01-01 to 2100-12-31\n"
+    "  --hour H, --minute M\n"
+    "                      local time for position (default 0 and 0)\n"
+    "  --tz HOURS          time zone in hours east of Universal Time: -12 to 12,\n"
+    "                      or 5.5 (default 0)\n"
+    "  --zone NAME         a zone of the system's time-zone database, such as\n"
+    "                      Europe/Berlin, with its daylight saving, or 'system'\n"
+    "                      for the system's own zone; not with --tz\n"
+    "  --intraday          one day instead of its month (render, day, samples)\n"
+    "  --no-declination, --no-latitude\n"
+    "                      leave that curve out of the chart (render)\n"
+    "  --data DIR          the folder of moon.db and planets.db (render, day,\n"
+    "                      samples); by default the folder of this program\n"
+    "  --out FILE          the picture to write (render)\n"
+    "  -h, --help          show this help and exit\n"
+    "      --version       show the version and exit\n";
+
+const char* const kVersion = "selwick-cli " SELWICK_VERSION "\n";
 
 int main(int argc, char** argv) {
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
         std::strcmp(argv[1], "help") == 0) {
         (argc < 2 ? std::cerr : std::cout) << kUsage;
         return argc < 2 ? 2 : 0;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::cout << kVersion;
+        return 0;
     }
     const std::string verb = argv[1];
     const std::vector<std::string> args(argv + 2, argv + argc);
