@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fontconfig
   clang libclang-rt-14-dev
+  help2man dpkg-dev file lintian appstream desktop-file-utils
 )
 if [ "${SELWICK_WITH_DISPLAY_TOOLS:-0}" = 1 ]; then
   packages+=(xvfb xauth imagemagick)
