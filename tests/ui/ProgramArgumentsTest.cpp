@@ -35,7 +35,7 @@ TEST(ProgramArguments, VersionHelpAndRefusal) {
         int status;
         QString out;    // exact, or a part of it when `partOf`
         bool partOf;
-        int errLines;
+        int ownErrLines;  // lines of the program's own on stderr (Qt may add warnings)
     };
     const QString version = QStringLiteral("selwick " SELWICK_EXPECTED_VERSION "\n");
     const Case cases[] = {
@@ -54,9 +54,13 @@ TEST(ProgramArguments, VersionHelpAndRefusal) {
             EXPECT_TRUE(run.out.contains(c.out)) << c.id << ": " << run.out.toStdString();
         else
             EXPECT_EQ(run.out, c.out) << c.id;
-        EXPECT_EQ(run.err.count(QLatin1Char('\n')), c.errLines) << c.id << ": " << run.err.toStdString();
-        if (c.errLines > 0)
-            EXPECT_TRUE(run.err.startsWith(QStringLiteral("selwick: unknown argument"))) << c.id;
+        QStringList own;
+        for (const QString& line : run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (line.startsWith(QStringLiteral("selwick:"))) own << line;
+        EXPECT_EQ(own.size(), c.ownErrLines) << c.id << ": " << run.err.toStdString();
+        if (c.ownErrLines > 0 && !own.isEmpty())
+            EXPECT_TRUE(own.front().startsWith(QStringLiteral("selwick: unknown argument '") + c.args.back()))
+                << c.id << ": " << own.front().toStdString();
     }
 }
 
