@@ -34,7 +34,7 @@ if [ "$check" = 1 ]; then
   echo "== lintian $(basename "$deb")"
   # --fail-on error: warnings are printed but pass (README, "Install from the
   # package", says why the remaining ones are right).
-  lintian --fail-on error --no-tag-display-limit "$deb"
+  lintian --fail-on error --tag-display-limit 0 "$deb"
 
   echo "== appstreamcli validate"
   metainfo=("$contents"/usr/share/metainfo/*.metainfo.xml)
