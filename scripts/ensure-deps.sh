@@ -13,6 +13,7 @@ packages=(
   fonts-liberation fontconfig tzdata
   librsvg2-bin poppler-utils
   clang libclang-rt-14-dev
+  help2man dpkg-dev file lintian appstream desktop-file-utils
 )
 if [ "${SELWICK_WITH_DISPLAY_TOOLS:-0}" = 1 ]; then
   packages+=(xvfb xauth imagemagick)

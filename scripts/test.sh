@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once in the normal build
 # (build/) and once built with AddressSanitizer and UndefinedBehaviorSanitizer
-# (build-sanitize/). Any test failure or sanitizer finding fails the run.
+# (build-sanitize/), and builds and checks the Debian package (scripts/package.sh).
+# Any test failure, sanitizer finding or package error fails the run.
 # SELWICK_SKIP_SANITIZE=1 runs the normal build only.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -12,6 +13,9 @@ jobs="$(nproc)"
 echo "== Build and test: $root/build"
 "$root/scripts/build.sh"
 (cd "$root/build" && ctest --output-on-failure -j "$jobs")
+
+echo "== Debian package from $root/build, checked by lintian, appstreamcli and desktop-file-validate"
+"$root/scripts/package.sh"
 
 if [ "${SELWICK_SKIP_SANITIZE:-0}" != 1 ]; then
   echo "== Build and test with AddressSanitizer and UndefinedBehaviorSanitizer: $root/build-sanitize"

@@ -8,48 +8,79 @@
 #include "cli/CliArgs.h"
 #include "cli/Commands.h"
 #include "cli/ZoneOptions.h"
+#include "SelwickProject.h"
 
+// What --help prints; the manual page selwick-cli(1) is made from it by help2man,
+// so verbs and options keep the layout "  NAME  text" with continuation lines
+// indented to the text.
 const char* const kUsage =
-    "Usage: selwick-cli VERB [OPTIONS]\n"
+    "Usage: selwick-cli VERB --date YYYY-MM-DD [OPTION]...\n"
+    "  or:  selwick-cli events --from YYYY-MM-DD [--to YYYY-MM-DD] [OPTION]...\n"
+    "  or:  selwick-cli zones\n"
+    "  or:  selwick-cli --help | --version\n"
+    "Selwick without its window: the Moon's position from the chart's model, the\n"
+    "texts and samples under the chart, the chart itself as a picture, or the\n"
+    "events of a span for a calendar.\n"
     "\n"
     "Verbs:\n"
-    "  position --date YYYY-MM-DD [--hour H] [--minute M] [--tz HOURS | --zone NAME]\n"
-    "      The Moon's position from the chart's model at local time H:M of the date\n"
-    "      (hours and minutes may run past 23 and 59), as one JSON object.\n"
-    "  render --date YYYY-MM-DD [--intraday] [--tz HOURS | --zone NAME] [--no-declination]\n"
-    "         [--no-latitude] [--ephemeris] [--data DIR] [--scale N] --out FILE\n"
-    "      The chart of that month (or, with --intraday, of that day) as the window\n"
-    "      shows it: a Windows bitmap for .bmp, PNG for .png, a vector drawing with\n"
-    "      real text for .svg and .pdf. --scale N (1 to 8) draws a .bmp or .png N\n"
-    "      times as wide and high, lines and text at that resolution.\n"
-    "  day --date YYYY-MM-DD [--intraday] [--tz HOURS | --zone NAME] [--ephemeris] [--data DIR]\n"
-    "      The texts under the chart (caption, lunar and planetary lists) as JSON.\n"
-    "  samples --date YYYY-MM-DD [--intraday] [--tz HOURS | --zone NAME] [--ephemeris]\n"
-    "          [--data DIR]\n"
-    "      The chart's samples as CSV: local time, model values, chart values, phase band.\n"
-    "  events --from YYYY-MM-DD [--to YYYY-MM-DD] [--tz HOURS | --zone NAME] [--data DIR]\n"
-    "         [--format ics|csv|json] [--out FILE] [--only LIST]\n"
-    "      Every event from the first day's local midnight to the end of the last day\n"
-    "      (default: the first day only) as iCalendar, CSV or JSON: the format of the\n"
-    "      file's extension, else --format, else JSON on standard output. LIST takes\n"
-    "      phases, apsides, declination, latitude and planets, separated by commas.\n"
+    "  position  the Moon's position at local time H:M of the date as one JSON\n"
+    "            object (hours and minutes may run past 23 and 59)\n"
+    "  render    the chart of that month (or, with --intraday, of that day) as the\n"
+    "            window shows it: a Windows bitmap for .bmp, PNG for .png, a vector\n"
+    "            drawing with real text for .svg and .pdf\n"
+    "  day       the texts under the chart (caption, lunar and planetary lists)\n"
+    "            as JSON\n"
+    "  samples   the chart's samples as CSV: local time, model values, chart\n"
+    "            values, phase band\n"
+    "  events    every event from the first day's local midnight to the end of the\n"
+    "            last day as iCalendar, CSV or JSON: the format of the file's\n"
+    "            extension, else --format, else JSON on standard output\n"
+    "  zones     the names that --zone takes, one a line\n"
     "\n"
-    "  zones\n"
-    "      The names that --zone takes, one a line.\n"
-    "\n"
-    "HOURS is the time zone in hours east of Universal Time: -12 to 12, or 5.5.\n"
-    "NAME is a zone of the system's time-zone database, such as Europe/Berlin, with\n"
-    "its daylight saving, or 'system' for the system's own zone.\n"
-    "DIR holds moon.db and planets.db; by default the folder of this program.\n"
-    "--ephemeris takes the curves from Swiss Ephemeris with the DE431 files of the\n"
-    "Debian package swe-basic-data (or of the folder in SELWICK_EPHE_DIR) instead of\n"
-    "the chart's model, under the definitions of the event files.\n";
+    "Options:\n"
+    "  --date YYYY-MM-DD   the day, from 1900-01-01 to 2100-12-31\n"
+    "  --from YYYY-MM-DD, --to YYYY-MM-DD\n"
+    "                      the first and last day for events (--to: default the\n"
+    "                      first day)\n"
+    "  --hour H, --minute M\n"
+    "                      local time for position (default 0 and 0)\n"
+    "  --tz HOURS          time zone in hours east of Universal Time: -12 to 12,\n"
+    "                      or 5.5 (default 0)\n"
+    "  --zone NAME         a zone of the system's time-zone database, such as\n"
+    "                      Europe/Berlin, with its daylight saving, or 'system'\n"
+    "                      for the system's own zone; not with --tz\n"
+    "  --intraday          one day instead of its month (render, day, samples)\n"
+    "  --no-declination, --no-latitude\n"
+    "                      leave that curve out of the chart (render)\n"
+    "  --ephemeris         the curves from Swiss Ephemeris with the DE431 files of\n"
+    "                      the Debian package swe-basic-data (or of the folder in\n"
+    "                      SELWICK_EPHE_DIR) instead of the chart's model (render,\n"
+    "                      day, samples)\n"
+    "  --scale N           draw a .bmp or .png N times as wide and high, 1 to 8,\n"
+    "                      lines and text at that resolution (render)\n"
+    "  --data DIR          the folder of moon.db and planets.db (render, day,\n"
+    "                      samples, events); by default the folder of this program\n"
+    "  --out FILE          the file to write (render; events: default standard\n"
+    "                      output)\n"
+    "  --format FORMAT     ics, csv or json (events)\n"
+    "  --only LIST         the events to write, separated by commas: phases,\n"
+    "                      apsides, declination, latitude, planets (events;\n"
+    "                      default all)\n"
+    "  -h, --help          show this help and exit\n"
+    "      --version       show the version and exit\n";
+
+const char* const kVersion = "selwick-cli " SELWICK_VERSION "\n";
+>>>>>>> pkg
 
 int main(int argc, char** argv) {
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
         std::strcmp(argv[1], "help") == 0) {
         (argc < 2 ? std::cerr : std::cout) << kUsage;
         return argc < 2 ? 2 : 0;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::cout << kVersion;
+        return 0;
     }
     const std::string verb = argv[1];
     const std::vector<std::string> args(argv + 2, argv + argc);

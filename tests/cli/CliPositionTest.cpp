@@ -95,6 +95,15 @@ TEST(CliPosition, HelpExplainsTheVerbs) {
     }
 }
 
+TEST(CliPosition, VersionIsTheProjects) {
+    const CliResult r = RunCli({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "selwick-cli " SELWICK_EXPECTED_VERSION "\n");
+    EXPECT_EQ(r.err, "");
+    // Named in the help, which the manual page is made from.
+    EXPECT_NE(RunCli({"--help"}).out.find("--version"), std::string::npos);
+}
+
 TEST(CliArgs, TimeZones) {
     EXPECT_EQ(ParseTimeZone("5.5"), 5.5f);
     EXPECT_EQ(ParseTimeZone("+12"), 12.0f);

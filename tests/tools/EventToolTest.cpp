@@ -68,6 +68,14 @@ TEST(EventTool, BadArgumentsGiveOneLineAndStatus2)
     const ToolRun help = RunTool({"--help"});
     EXPECT_EQ(help.status, kExitOk);
     EXPECT_NE(help.out.find("--out DIR"), std::string::npos);
+    // Every option is in the help, which the manual page is made from.
+    for (const char *option : {"--from YEAR", "--to YEAR", "--ephe DIR", "--verify DIR", "--version"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+
+    const ToolRun version = RunTool({"--version"});
+    EXPECT_EQ(version.status, kExitOk);
+    EXPECT_EQ(version.out, "selwick-events " SELWICK_EXPECTED_VERSION "\n");
+    EXPECT_EQ(version.err, "");
 }
 
 TEST(EventTool, GeneratesVerifiesAndReportsOneLine)

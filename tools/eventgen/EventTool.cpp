@@ -1,7 +1,9 @@
 #include "EventTool.h"
 
+#include "Ephemeris.h"
 #include "EventFiles.h"
 #include "EventGenerator.h"
+#include "SelwickProject.h"
 
 #include <charconv>
 #include <chrono>
@@ -9,6 +11,7 @@
 #include <exception>
 #include <optional>
 #include <ostream>
+#include <sstream>
 
 namespace selwick::eventgen {
 namespace {
@@ -19,6 +22,35 @@ constexpr const char *kClearLine = "\r\033[K";
 constexpr const char *kUsage =
     "usage: selwick-events --out DIR [--from YEAR] [--to YEAR] [--ephe DIR] | --verify DIR";
 
+// What --help prints (the manual page selwick-events(1) is made from it).
+std::string HelpText()
+{
+    std::ostringstream text;
+    text << "Usage: selwick-events --out DIR [--from YEAR] [--to YEAR] [--ephe DIR]\n"
+            "  or:  selwick-events --verify DIR\n"
+            "Compute Selwick's event files moon.db and planets.db (the Moon's phases,\n"
+            "eclipses, apsides and extremes, the planets' distance and declination\n"
+            "extremes) from Swiss Ephemeris, or check them against the data contract.\n"
+            "\n"
+            "Options:\n"
+            "  --out DIR      write moon.db and planets.db into DIR (made if missing);\n"
+            "                 each is written under a temporary name and renamed over\n"
+            "                 the old one, so a failed run leaves the old files whole\n"
+         << "  --from YEAR    first year, from 1 January (default " << kDefaultFromYear << ")\n"
+         << "  --to YEAR      last year, to 31 December (default " << kDefaultToYear << ");\n"
+         << "                 years from " << kFirstYear << " to " << kLastYear << "\n"
+         << "  --ephe DIR     folder of the Swiss Ephemeris files sepl_18.se1 and\n"
+            "                 semo_18.se1 (default "
+         << kDefaultEphemerisDir << ",\n"
+         << "                 Debian package swe-basic-data); SE_EPHE_PATH is ignored\n"
+            "  --verify DIR   check moon.db and planets.db in DIR: print each problem\n"
+            "                 and exit with 1, or print one OK line\n"
+            "  -h, --help     show this help and exit\n"
+            "      --version  show the version and exit\n"
+            "Options may also be written --name=value.\n";
+    return text.str();
+}
+
 struct Arguments {
     std::optional<std::string> out;
     std::optional<std::string> verify;
@@ -26,6 +58,7 @@ struct Arguments {
     std::optional<std::string> from;
     std::optional<std::string> to;
     bool help = false;
+    bool version = false;
 };
 
 struct UsageError {
@@ -40,6 +73,10 @@ Arguments Parse(const std::vector<std::string> &args)
         std::optional<std::string> value;
         if (name == "--help" || name == "-h") {
             parsed.help = true;
+            continue;
+        }
+        if (name == "--version") {
+            parsed.version = true;
             continue;
         }
         if (name.rfind("--", 0) != 0)
@@ -173,7 +210,11 @@ int RunEventTool(const std::vector<std::string> &args, std::ostream &out, std::o
     try {
         const Arguments arguments = Parse(args);
         if (arguments.help) {
-            out << kUsage << '\n';
+            out << HelpText();
+            return kExitOk;
+        }
+        if (arguments.version) {
+            out << "selwick-events " SELWICK_VERSION "\n";
             return kExitOk;
         }
         if (arguments.verify) {
