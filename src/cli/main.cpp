@@ -70,7 +70,6 @@ const char* const kUsage =
     "      --version       show the version and exit\n";
 
 const char* const kVersion = "selwick-cli " SELWICK_VERSION "\n";
->>>>>>> pkg
 
 int main(int argc, char** argv) {
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
