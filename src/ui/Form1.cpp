@@ -11,7 +11,9 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QFileInfo>
 #include <QPrinter>
+#include <QStandardPaths>
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -168,6 +170,16 @@ QDate ClampToChartRange(const QDate& date) {
 // Writes image as a Windows bitmap (or another format of QImageWriter) under name
 // exactly as given. The old file, if any, is replaced only when the new one is
 // complete.
+// The save dialog's first folder: Charts beside the program, or, where the user
+// may not write there (an installed program in /usr/lib), the pictures folder.
+QString SaveFolder(const QString& programFolder) {
+    const QString charts = QDir(programFolder).filePath(QStringLiteral("Charts"));
+    const QFileInfo info(charts);
+    if (!info.isDir() || info.isWritable()) return charts;
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return pictures.isEmpty() ? QDir::homePath() : pictures;
+}
+
 bool WriteBitmap(const QImage& image, const QString& name, QString* error,
                  const QByteArray& format = "BMP") {
     QSaveFile file(name);
@@ -627,7 +639,7 @@ QUrl Form1::homePage() const {
 
 void Form1::onSaveChosen() {
     if (!services_.saveDialog) return;
-    const QString initialFolder = QDir(services_.programFolder).filePath(QStringLiteral("Charts")) + '/';
+    const QString initialFolder = SaveFolder(services_.programFolder) + '/';
     QStringList filters;
     for (const auto& f : kSaveFormats) filters << QString::fromLatin1(f.filter);
     QString chosenFilter = filters.front();
