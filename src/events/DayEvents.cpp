@@ -322,7 +322,7 @@ void DrawMonthlyExtremeCircles(ChartContext& chart, EventFields& fields) {
     // more would shift every circle by the offset.
     auto circle = [&] {
         const double eventUt = fields[3].number();
-        s.eventTime = eventUt + static_cast<double>(s.tzOffset) / 24;
+        s.eventTime = eventUt + clock.OffsetAtUt(s, eventUt) / 24;
         // The moment was selected by its datetime; a fourth value that strays more
         // than a day from the month disagrees with it and would land off the chart.
         if (!(eventUt >= s.julianDate - 1 && eventUt <= s.julianDate + days + 1)) return;
