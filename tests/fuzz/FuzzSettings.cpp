@@ -2,16 +2,34 @@
 // file (INI), so that keys, sections, quoting and encodings are all fair game; the
 // parse functions also get the raw input as a text. The window then starts on that
 // file and must come up with a valid time zone and curve options.
+//
+// The window starts on the file once for each distinct set of choices the file
+// makes (whether "TZ" is there, the zone, the two options), and must then show
+// exactly those; every other input is read through the window's store
+// (OptionSettings) only, which is all of the file the window sees. A window takes
+// a hundred times as long as the rest of an input; there are 208 such sets.
+//
+// Every redraw of the start-up goes to a stand-in that checks the time zone offset
+// it is given: the charts depend on the file only through the zone and options,
+// and fuzz_event_files and the soak test draw them. Each input gets a settings
+// file of its own name, since QSettings keeps what it read of a file and reads it
+// again only when the file's size or time has changed, which two inputs written
+// within one clock tick may not show. The file lies in /dev/shm where there is one.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QCheckBox>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <set>
+#include <tuple>
 
-#include "chart/ChartRedraw.h"
+#include "state/ChartContext.h"
 #include "ui/Form1.h"
 #include "ui/OptionSettings.h"
 
@@ -39,7 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
         return new QApplication(argc, argv);
     }();
-    static QTemporaryDir folder;
+    // In memory where the system has a tmpfs: QSettings syncs every write to the
+    // disk, which costs far more than the rest of an input.
+    static QTemporaryDir folder(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                                    ? QStringLiteral("/dev/shm/selwick-fuzz-XXXXXX")
+                                    : QDir::tempPath() + QStringLiteral("/selwick-fuzz-XXXXXX"));
+    static const QString startFolder = QDir::currentPath();
+    static unsigned long long inputs = 0;
     (void)app;
 
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
@@ -47,26 +71,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int check = CheckValueFromText(QString::fromUtf8(bytes));
     if (index < 0 || index > 25 || (check != 0 && check != 1)) std::abort();
 
-    const QString path = folder.filePath(QStringLiteral("selwick.ini"));
+    const QString path = folder.filePath(QStringLiteral("selwick-%1.ini").arg(++inputs));
     {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
         file.write(bytes);
     }
-    UiServices services;
-    services.programFolder = folder.path();
-    services.today = [] { return QDate(2010, 4, 8); };
-    services.settings = std::make_shared<QSettings>(path, QSettings::IniFormat);
-    services.saveDialog = std::make_shared<NoDialog>();
-    services.shell = std::make_shared<NoShell>();
-    services.messages = std::make_shared<NoMessages>();
-    services.redraw = [](ChartContext& chart) { RedrawChart(chart); };
-    {
+    auto store = std::make_shared<QSettings>(path, QSettings::IniFormat);
+    const OptionSettings options(store);
+    // As the window's start-up reads them.
+    const bool hasZone = !options.read(QStringLiteral("TZ"), QString()).isEmpty();
+    const int zone = hasZone ? TimeZoneIndexFromText(options.read(QStringLiteral("TZ"), QStringLiteral("0"))) : 12;
+    const bool latitude = CheckValueFromText(options.read(QStringLiteral("Latit"), QStringLiteral("1"))) == 1;
+    const bool declination = CheckValueFromText(options.read(QStringLiteral("Declin"), QStringLiteral("1"))) == 1;
+    static std::set<std::tuple<bool, int, bool, bool>> started;
+    if (started.insert({hasZone, zone, latitude, declination}).second) {
+        UiServices services;
+        services.programFolder = folder.path();
+        services.today = [] { return QDate(2010, 4, 8); };
+        services.settings = store;
+        services.saveDialog = std::make_shared<NoDialog>();
+        services.shell = std::make_shared<NoShell>();
+        services.messages = std::make_shared<NoMessages>();
+        services.redraw = [](ChartContext& chart) {
+            const float offset = chart.state.tzOffset;
+            if (!(offset >= -12 && offset <= 12) || (offset != std::floor(offset) && offset != 5.5f)) {
+                std::abort();
+            }
+        };
         Form1 form(services);
         form.load();
-        const int row = form.List1->currentRow();
-        if (row < 0 || row > 25 || form.chartState().chartMode != "D") std::abort();
+        if (form.List1->currentRow() != zone || form.Check1[1]->isChecked() != latitude ||
+            form.Check1[0]->isChecked() != declination || form.chartState().chartMode != "D") {
+            std::abort();
+        }
     }
-    QDir::setCurrent(QDir::tempPath());
+    QFile::remove(path);
+    // The window makes the program's folder the current one; the fuzzer's own
+    // paths may be relative.
+    QDir::setCurrent(startFolder);
     return 0;
 }
