@@ -21,12 +21,13 @@ status=0
 for t in $targets; do
   mkdir -p "$build/corpus/$t" "$build/findings/$t"
   echo "== fuzz_$t for ${seconds}s"
-  if ! "$build/bin/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
+  if ! "$build/bin/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
       -artifact_prefix="$build/findings/$t/" "$build/corpus/$t" "$root/tests/fuzz/corpus/$t" \
       2>"$build/fuzz_$t.log"; then
     status=1
     echo "   FINDING: see $build/fuzz_$t.log and $build/findings/$t/"
   fi
-  grep -E '^Done [0-9]+ runs' "$build/fuzz_$t.log" | sed 's/^/   /' || tail -3 "$build/fuzz_$t.log"
+  grep -E '^#[0-9]+[[:space:]]+DONE|^Done [0-9]+ runs|^stat::average_exec_per_sec' "$build/fuzz_$t.log" |
+    sed 's/^/   /' || tail -3 "$build/fuzz_$t.log"
 done
 exit $status

@@ -155,11 +155,48 @@ void EventDatabase::Open(const std::string& path) {
     // SQLite need not lock it around every call.
     const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     auto handle = std::make_unique<Handle>(Handle{Connection(raw)});
-    sqlite3* db = handle->db.get();
     if (rc != SQLITE_OK) {
         fail(where + ": " + (raw ? Reason(raw) : sqlite3_errstr(rc)));
         return;
     }
+    CheckReadable(std::move(handle));
+}
+
+void EventDatabase::OpenImage(const std::string& path, std::span<const std::uint8_t> image) {
+    handle_.reset();
+    path_ = path;
+    error_.clear();
+    openError_.clear();
+    contractProblem_.clear();
+    const std::string where = fileName() + " in " + folder();
+
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    auto handle = std::make_unique<Handle>(Handle{Connection(raw)});
+    if (rc != SQLITE_OK) {
+        openError_ = error_ = where + ": " + (raw ? Reason(raw) : sqlite3_errstr(rc));
+        return;
+    }
+    // READONLY: SQLite refuses every write to the image and never changes its bytes,
+    // so the const_cast below only meets SQLite's signature. Without FREEONCLOSE the
+    // image stays the caller's.
+    static unsigned char noBytes = 0;
+    auto* bytes = image.empty() ? &noBytes : const_cast<unsigned char*>(image.data());
+    const auto size = static_cast<sqlite3_int64>(image.size());
+    if (sqlite3_deserialize(raw, "main", bytes, size, size, SQLITE_DESERIALIZE_READONLY) != SQLITE_OK) {
+        openError_ = error_ = where + ": " + Reason(raw);
+        return;
+    }
+    CheckReadable(std::move(handle));
+}
+
+void EventDatabase::CheckReadable(std::unique_ptr<Handle> handle) {
+    sqlite3* db = handle->db.get();
+    const std::string where = fileName() + " in " + folder();
+    auto fail = [this](const std::string& reason) {
+        openError_ = reason;
+        error_ = reason;
+    };
     handle->NoteLocked(false);
 
     // A lock held by another program is no fault of the file: it stays open, and
@@ -316,17 +353,37 @@ void EventDatabase::Close() {
     error_ = openError_;
 }
 
-void OpenEventDatabases(ChartState& state, const std::string& folder) {
+namespace {
+
+// Creates both databases, has open open each (at its path), then checks both
+// against the data contract.
+void OpenBothEventDatabases(ChartState& state, const std::string& folder,
+                            const std::function<void(EventDatabase&, const std::string&, bool moon)>& open) {
     state.moonDb = std::make_shared<EventDatabase>();
     state.planetsDb = std::make_shared<EventDatabase>();
-    state.moonDb->Open((fs::path(folder) / "moon.db").string());
+    open(*state.moonDb, (fs::path(folder) / "moon.db").string(), true);
     state.moonDb->SetOpenParameter("");
-    state.planetsDb->Open((fs::path(folder) / "planets.db").string());
+    open(*state.planetsDb, (fs::path(folder) / "planets.db").string(), false);
     state.planetsDb->SetOpenParameter("");
     static constexpr std::string_view kMoonTables[] = {"fullnew", "distance", "declination", "latitude"};
     static constexpr std::string_view kPlanetTables[] = {"distance", "declination"};
     state.moonDb->CheckContract(kMoonTables);
     state.planetsDb->CheckContract(kPlanetTables);
+}
+
+}  // namespace
+
+void OpenEventDatabases(ChartState& state, const std::string& folder) {
+    OpenBothEventDatabases(state, folder,
+                           [](EventDatabase& db, const std::string& path, bool) { db.Open(path); });
+}
+
+void OpenEventDatabaseImages(ChartState& state, const std::string& folder,
+                             std::span<const std::uint8_t> moonImage,
+                             std::span<const std::uint8_t> planetsImage) {
+    OpenBothEventDatabases(state, folder, [&](EventDatabase& db, const std::string& path, bool moon) {
+        db.OpenImage(path, moon ? moonImage : planetsImage);
+    });
 }
 
 void CloseEventDatabases(ChartState& state) {

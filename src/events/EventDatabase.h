@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -86,6 +87,12 @@ public:
     // error() until a query succeeds. A second Open first closes the file opened
     // before.
     void Open(const std::string& path);
+    // Opens the bytes of an event file held in memory as Open opens the file at
+    // path: read-only, with the same checks and the same reasons, each naming path
+    // (which is never touched). SQLite gets the bytes themselves, opened so that it
+    // can never write to them; they must stay alive and unchanged until Close, the
+    // next Open or the end of the database. An empty image is a zero-byte file.
+    void OpenImage(const std::string& path, std::span<const std::uint8_t> image);
     // Kept for the component's interface; the system passes "". Has no effect.
     void SetOpenParameter(const std::string& parameter);
     // Runs one read-only statement (a SELECT) and collects all its rows. A failing
@@ -118,6 +125,8 @@ public:
 
 private:
     struct Handle;
+    // The rest of opening, once SQLite has the file or image: reads the schema.
+    void CheckReadable(std::unique_ptr<Handle> handle);
     std::unique_ptr<Handle> handle_;
     std::string path_;
     std::string error_;
@@ -134,6 +143,13 @@ using EventFields = std::array<FieldValue, 4>;
 // directory. A file that is missing or damaged leaves its database unusable, with
 // the reason in its error(); the other one is opened all the same.
 void OpenEventDatabases(ChartState& state, const std::string& folder);
+
+// As OpenEventDatabases, with the bytes of moon.db and planets.db held in memory
+// (EventDatabase::OpenImage), named as lying in folder. The images must outlive
+// the databases' use (until CloseEventDatabases).
+void OpenEventDatabaseImages(ChartState& state, const std::string& folder,
+                             std::span<const std::uint8_t> moonImage,
+                             std::span<const std::uint8_t> planetsImage);
 
 // Closes moonDb, then planetsDb (each when set).
 void CloseEventDatabases(ChartState& state);

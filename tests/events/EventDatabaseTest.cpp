@@ -412,4 +412,68 @@ TEST(EventDatabaseOpen, OpenAndCloseBothFiles) {
     CloseEventDatabases(unopened);  // nothing to close
 }
 
+// The same bytes held in memory: every answer is the file's, the bytes stay as
+// they were, and the path is only a name.
+TEST(EventDatabaseOpen, ImageAnswersAsTheFileDoes) {
+    std::mt19937 random(777);
+    std::string noise(4096, '\0');
+    for (char& c : noise) c = static_cast<char>(random() & 0xFF);
+    TempFolder source;
+    WriteDatabase(source / "valid.db", kMoonSchema + EventRowSql("fullnew", kApril8 + 0.5, "'F'", "'Libra'") +
+                                           EventRowSql("distance", kApril8 + 0.25, "'P'", "'356000'"));
+    WriteDatabase(source / "nulls.db", kMoonSchema + EventRowSql("fullnew", kApril8 + 0.5, "'F'", "'x'") +
+                                           "INSERT INTO latitude VALUES (NULL, 'N', 'y', NULL);");
+    WriteDatabase(source / "fifth.db", kMoonSchema + "ALTER TABLE latitude ADD COLUMN extra;");
+    const std::string valid = FileBytes(source / "valid.db");
+
+    const struct {
+        const char* id;
+        std::string bytes;
+    } cases[] = {
+        {"zero bytes", ""},
+        {"random bytes", noise},
+        {"text", std::string(2048, 'x')},
+        {"valid", valid},
+        {"valid, cut short", valid.substr(0, valid.size() / 2)},
+        {"null moments", FileBytes(source / "nulls.db")},
+        {"fifth column", FileBytes(source / "fifth.db")},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        WriteBytes(folder / "moon.db", c.bytes);
+        WriteBytes(folder / "planets.db", c.bytes);
+        const std::vector<std::uint8_t> image(c.bytes.begin(), c.bytes.end());
+        const std::vector<std::uint8_t> before = image;
+
+        ChartState fromFile;
+        ChartState fromImage;
+        OpenEventDatabases(fromFile, folder.str());
+        OpenEventDatabaseImages(fromImage, folder.str(), image, image);
+        for (const auto& [file, memory] : {std::pair{fromFile.moonDb, fromImage.moonDb},
+                                           std::pair{fromFile.planetsDb, fromImage.planetsDb}}) {
+            EXPECT_EQ(memory->path(), file->path()) << c.id;
+            EXPECT_EQ(memory->isOpen(), file->isOpen()) << c.id;
+            EXPECT_EQ(memory->error(), file->error()) << c.id;
+            EXPECT_EQ(memory->contractProblem(), file->contractProblem()) << c.id;
+            EXPECT_EQ(EventFileNote(*memory), EventFileNote(*file)) << c.id;
+        }
+        for (const char* table : {"fullnew", "distance", "latitude"}) {
+            EventFields fileFields = MarkedFields();
+            EventFields imageFields = MarkedFields();
+            const EventQueryResult a = ReadEventRow(fromFile, fromFile.moonDb.get(), table, kApril8, kApril8 + 1, fileFields);
+            const EventQueryResult b = ReadEventRow(fromImage, fromImage.moonDb.get(), table, kApril8, kApril8 + 1, imageFields);
+            EXPECT_EQ(b.error(), a.error()) << c.id << " " << table;
+            EXPECT_EQ(b.Rows().Count(), a.Rows().Count()) << c.id << " " << table;
+            EXPECT_EQ(imageFields, fileFields) << c.id << " " << table;
+        }
+        const EventQueryResult write = fromImage.moonDb->Query("DELETE FROM fullnew");
+        EXPECT_TRUE(write.failed()) << c.id;
+        CloseEventDatabases(fromFile);
+        CloseEventDatabases(fromImage);
+        EXPECT_EQ(fromImage.moonDb->error(), fromFile.moonDb->error()) << c.id;
+        EXPECT_EQ(image, before) << c.id;
+        EXPECT_EQ(FileBytes(folder / "moon.db"), c.bytes) << c.id;
+    }
+}
+
 }  // namespace

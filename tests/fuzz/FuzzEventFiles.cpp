@@ -4,27 +4,33 @@
 // of moon.db and planets.db, damaged files as a user might have them. Row mode
 // (odd): the rest is read as rows with arbitrary kinds, texts and moments (null,
 // text, integer or real) and inserted into well-formed tables, so that the lists
-// and marks meet every value a valid file could hold. Either way the files are
-// opened as the window opens them and one intraday and one monthly day of events
-// are read, listed and drawn. The files must come out of it unchanged.
+// and marks meet every value a valid file could hold. Either way the two files are
+// held in memory and opened read-only as the window opens files
+// (OpenEventDatabaseImages: the same checks and contract checks), and one intraday
+// and one monthly day of events are read, listed and drawn. The bytes must come
+// out of it unchanged.
+//
+// Speed: each input runs only the steps of RedrawChart that read the files (the
+// intraday markers, the day's lists and circles, the monthly circles), on a state
+// and surface that one whole redraw of each chart set up at start; the grid and
+// the curves, which no file changes, would cost twenty times as much.
 #include <sqlite3.h>
 
 #include <QGuiApplication>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "state/ChartContext.h"
 #include "chart/ChartRedraw.h"
-#include "surface/DrawingSurface.h"
 #include "chart/FixedSelection.h"
+#include "events/DayEvents.h"
 #include "events/EventDatabase.h"
-
-namespace fs = std::filesystem;
+#include "state/ChartContext.h"
+#include "state/ChartPalette.h"
+#include "surface/DrawingSurface.h"
 
 namespace {
 
@@ -49,40 +55,52 @@ struct Reader {
     }
 };
 
-const fs::path& Folder() {
-    static const fs::path folder = [] {
-        std::string pattern = (fs::temp_directory_path() / "selwick-fuzz-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        return fs::path(pattern);
-    }();
-    return folder;
-}
+using Image = std::vector<std::uint8_t>;
 
-void WriteBytes(const fs::path& path, const std::uint8_t* data, std::size_t size) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-}
-
-// Well-formed tables filled with the rows the input describes.
-void WriteRows(Reader& in) {
-    const char* const kTables[] = {"fullnew", "distance", "declination", "latitude"};
-    for (const char* file : {"moon.db", "planets.db"}) {
-        const fs::path path = Folder() / file;
-        fs::remove(path);
+// The four tables of a well-formed event file, empty: the image that WriteRows fills.
+const Image& EmptyTables() {
+    static const Image image = [] {
         sqlite3* db = nullptr;
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        sqlite3_exec(db, "PRAGMA synchronous=OFF; PRAGMA journal_mode=OFF; BEGIN;", nullptr, nullptr, nullptr);
-        for (const char* table : kTables) {
+        sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        for (const char* table : {"fullnew", "distance", "declination", "latitude"}) {
             const std::string create = std::string("CREATE TABLE ") + table +
                                        " (utc TEXT, kind TEXT, info TEXT, datetime REAL);";
             sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr);
         }
+        sqlite3_int64 size = 0;
+        unsigned char* bytes = sqlite3_serialize(db, "main", &size, 0);
+        if (bytes == nullptr) std::abort();
+        Image copy(bytes, bytes + size);
+        sqlite3_free(bytes);
+        sqlite3_close(db);
+        return copy;
+    }();
+    return image;
+}
+
+// Well-formed tables filled with the rows the input describes, built in memory
+// from EmptyTables(): the image of each file.
+void WriteRows(Reader& in, Image& moon, Image& planets) {
+    const char* const kInserts[] = {"INSERT INTO fullnew VALUES ('', ?1, ?2, ?3)",
+                                    "INSERT INTO distance VALUES ('', ?1, ?2, ?3)",
+                                    "INSERT INTO declination VALUES ('', ?1, ?2, ?3)",
+                                    "INSERT INTO latitude VALUES ('', ?1, ?2, ?3)"};
+    for (Image* image : {&moon, &planets}) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        const Image& empty = EmptyTables();
+        auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(empty.size()));
+        std::memcpy(copy, empty.data(), empty.size());
+        const auto size = static_cast<sqlite3_int64>(empty.size());
+        sqlite3_deserialize(db, "main", copy, size, size,
+                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
+        sqlite3_stmt* inserts[4] = {};
         const int rows = in.byte() % 12;
         for (int r = 0; r < rows && !in.empty(); ++r) {
-            const std::string sql = std::string("INSERT INTO ") + kTables[in.byte() % 4] +
-                                    " VALUES ('', ?1, ?2, ?3)";
-            sqlite3_stmt* stmt = nullptr;
-            sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
+            sqlite3_stmt*& stmt = inserts[in.byte() % 4];
+            if (stmt == nullptr) {
+                sqlite3_prepare_v2(db, kInserts[&stmt - inserts], -1, &stmt, nullptr);
+            }
             const std::string kind = in.byte() % 2 ? std::string(1, "NFSAP"[in.byte() % 5]) : in.text();
             const std::string info = in.text();
             sqlite3_bind_text(stmt, 1, kind.c_str(), -1, SQLITE_TRANSIENT);
@@ -96,29 +114,55 @@ void WriteRows(Reader& in) {
             default: sqlite3_bind_double(stmt, 3, 2455287.5 + in.byte() / 8.0); break;
             }
             sqlite3_step(stmt);
-            sqlite3_finalize(stmt);
+            sqlite3_reset(stmt);
         }
-        sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+        for (sqlite3_stmt* stmt : inserts) sqlite3_finalize(stmt);
+        sqlite3_int64 written = 0;
+        unsigned char* bytes = sqlite3_serialize(db, "main", &written, SQLITE_SERIALIZE_NOCOPY);
+        if (bytes == nullptr) std::abort();
+        image->assign(bytes, bytes + written);
         sqlite3_close(db);
     }
 }
 
-// One whole redraw, as the window makes it, on the files in Folder().
-void ReadAndDraw(const std::string& mode) {
+// The window's chart of 8 April 2010 at UT+5:30 in one mode, as one whole
+// RedrawChart (without event files) leaves it.
+struct DrawnChart {
     ChartState state;
-    OpenEventDatabases(state, Folder().string());
     DrawingSurface surface;
     FixedSelection selection;
-    selection.year = 2010;
-    selection.month = 4;
-    selection.day = 8;
+
+    explicit DrawnChart(const std::string& mode) {
+        selection.year = 2010;
+        selection.month = 4;
+        selection.day = 8;
+        state.chartMode = mode;
+        state.tzOffset = 5.5f;
+        state.columns = static_cast<std::int16_t>(mode == "H" ? 24 : selection.monthLength());
+        TextCapture texts;
+        ChartContext chart{state, surface, selection, texts};
+        RedrawChart(chart);
+    }
+};
+
+// The steps of RedrawChart that read the event files, in its order, on the
+// databases of state.
+void ReadAndDraw(DrawnChart& drawn, const ChartState& databases) {
+    ChartState state = drawn.state;
+    state.moonDb = databases.moonDb;
+    state.planetsDb = databases.planetsDb;
+    state.phaseText.clear();
+    state.planetEventsText.clear();
+    DrawingSurface& g = drawn.surface;
+    g.ForeColor(chart::kBlack);
+    g.DrawWidth(1);
+    g.FillStyle(1);
     TextCapture texts;
-    ChartContext chart{state, surface, selection, texts};
-    state.chartMode = mode;
-    state.tzOffset = 5.5f;
-    state.columns = static_cast<std::int16_t>(mode == "H" ? 24 : selection.monthLength());
-    RedrawChart(chart);
-    CloseEventDatabases(state);
+    ChartContext chart{state, g, drawn.selection, texts};
+    EventFields fields{};
+    if (state.chartMode == "H") DrawIntradayEventMarkers(chart, fields);
+    ShowDayEvents(chart, fields);
+    if (state.chartMode == "D") DrawMonthlyExtremeCircles(chart, fields);
 }
 
 }  // namespace
@@ -132,23 +176,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return new QGuiApplication(argc, argv);
     }();
     (void)app;
+    static DrawnChart intraday("H");
+    static DrawnChart monthly("D");
     if (size == 0) return 0;
 
     Reader in{data, size, 1};
+    Image moon;
+    Image planets;
     if (data[0] % 2 == 0) {
         const std::size_t rest = size - 1;
         const std::size_t split = rest == 0 ? 0 : (data[0] / 2u * rest / 128u) % (rest + 1);
-        WriteBytes(Folder() / "moon.db", data + 1, split);
-        WriteBytes(Folder() / "planets.db", data + 1 + split, rest - split);
+        moon.assign(data + 1, data + 1 + split);
+        planets.assign(data + 1 + split, data + size);
     } else {
-        WriteRows(in);
+        WriteRows(in, moon, planets);
     }
-    const auto before = fs::last_write_time(Folder() / "moon.db");
-    const auto sizeBefore = fs::file_size(Folder() / "moon.db");
-    ReadAndDraw("H");
-    ReadAndDraw("D");
-    if (fs::last_write_time(Folder() / "moon.db") != before ||
-        fs::file_size(Folder() / "moon.db") != sizeBefore) {
+    const Image moonBefore = moon;
+    const Image planetsBefore = planets;
+    // Opened once, as the window opens them at start and then redraws.
+    ChartState databases;
+    OpenEventDatabaseImages(databases, "/opt/selwick", moon, planets);
+    ReadAndDraw(intraday, databases);
+    ReadAndDraw(monthly, databases);
+    CloseEventDatabases(databases);
+    if (moon != moonBefore || planets != planetsBefore) {
         std::abort();  // reading must never write to an event file
     }
     return 0;

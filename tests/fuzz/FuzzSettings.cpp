@@ -3,18 +3,38 @@
 // parse functions also get the raw input as a text. The window then starts on that
 // file and must come up with a valid time zone (one of the 26 offsets, or a named
 // zone the system knows) and curve options.
+//
+// The window starts on the file once for each distinct set of choices the file
+// makes (whether "TZ" is there, the zone, whether "Zone" names a zone the system
+// knows, the two options), and must then show exactly those; every other input is
+// read through the window's store (OptionSettings) only, which is all of the file
+// the window sees. A window takes a hundred times as long as the rest of an input.
+//
+// Every redraw of the start-up goes to a stand-in that checks the time zone offset
+// it is given: the charts depend on the file only through the zone and options,
+// and fuzz_event_files and the soak test draw them. Each input gets a settings
+// file of its own name, since QSettings keeps what it read of a file and reads it
+// again only when the file's size or time has changed, which two inputs written
+// within one clock tick may not show. The file lies in /dev/shm where there is one.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QCheckBox>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
+#include <set>
+#include <tuple>
 
-#include "chart/ChartRedraw.h"
+#include "state/ChartContext.h"
 #include "ui/Form1.h"
 #include "ui/OptionSettings.h"
+#include "zones/NamedZone.h"
 
 namespace {
 
@@ -41,7 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
         return new QApplication(argc, argv);
     }();
-    static QTemporaryDir folder;
+    // In memory where the system has a tmpfs: QSettings syncs every write to the
+    // disk, which costs far more than the rest of an input.
+    static QTemporaryDir folder(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                                    ? QStringLiteral("/dev/shm/selwick-fuzz-XXXXXX")
+                                    : QDir::tempPath() + QStringLiteral("/selwick-fuzz-XXXXXX"));
+    static const QString startFolder = QDir::currentPath();
+    static unsigned long long inputs = 0;
     (void)app;
 
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
@@ -49,29 +75,54 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int check = CheckValueFromText(QString::fromUtf8(bytes));
     if (index < 0 || index > 25 || (check != 0 && check != 1)) std::abort();
 
-    const QString path = folder.filePath(QStringLiteral("selwick.ini"));
+    const QString path = folder.filePath(QStringLiteral("selwick-%1.ini").arg(++inputs));
     {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
         file.write(bytes);
     }
-    UiServices services;
-    services.programFolder = folder.path();
-    services.today = [] { return QDate(2010, 4, 8); };
-    services.settings = std::make_shared<QSettings>(path, QSettings::IniFormat);
-    services.saveDialog = std::make_shared<NoDialog>();
-    services.shell = std::make_shared<NoShell>();
-    services.messages = std::make_shared<NoMessages>();
-    services.redraw = [](ChartContext& chart) { RedrawChart(chart); };
-    {
+    auto store = std::make_shared<QSettings>(path, QSettings::IniFormat);
+    const OptionSettings options(store);
+    // As the window's start-up reads them.
+    const bool hasZone = !options.read(QStringLiteral("TZ"), QString()).isEmpty();
+    const QString zoneName = options.read(QStringLiteral("Zone"), QString());
+    static std::map<QString, bool> knownNames;  // opening a zone reads its file
+    if (knownNames.size() > 4096) knownNames.clear();
+    const auto known = knownNames.try_emplace(zoneName, false);
+    if (known.second) known.first->second = !zoneName.isEmpty() && NamedZoneClock::Open(zoneName.toStdString());
+    const bool nameKnown = known.first->second;
+    const int zone =
+        hasZone ? TimeZoneIndexFromText(options.read(QStringLiteral("TZ"), QStringLiteral("0")), nameKnown) : 12;
+    const bool latitude = CheckValueFromText(options.read(QStringLiteral("Latit"), QStringLiteral("1"))) == 1;
+    const bool declination = CheckValueFromText(options.read(QStringLiteral("Declin"), QStringLiteral("1"))) == 1;
+    static std::set<std::tuple<bool, int, bool, bool, bool>> started;
+    if (started.insert({hasZone, zone, nameKnown, latitude, declination}).second) {
+        UiServices services;
+        services.programFolder = folder.path();
+        services.today = [] { return QDate(2010, 4, 8); };
+        services.settings = store;
+        services.saveDialog = std::make_shared<NoDialog>();
+        services.shell = std::make_shared<NoShell>();
+        services.messages = std::make_shared<NoMessages>();
+        services.redraw = [](ChartContext& chart) {
+            const float offset = chart.state.tzOffset;
+            if (!(offset >= -12 && offset <= 12) || (offset != std::floor(offset) && offset != 5.5f)) {
+                std::abort();
+            }
+        };
         Form1 form(services);
         form.load();
-        const int row = form.List1->currentRow();
+        const bool named = zone == 26;
         // Item 26 is the stored named zone, there only when the system knows it.
-        const bool namedZone = row == 26 && form.List1->count() == 27 && form.chartState().localClock;
-        if (row < 0 || (row > 25 && !namedZone) || form.chartState().chartMode != "D") std::abort();
-        if (!namedZone && form.chartState().localClock) std::abort();
+        if (form.List1->currentRow() != zone || form.Check1[1]->isChecked() != latitude ||
+            form.Check1[0]->isChecked() != declination || form.chartState().chartMode != "D" ||
+            (named && form.List1->count() != 27) || named != (form.chartState().localClock != nullptr)) {
+            std::abort();
+        }
     }
-    QDir::setCurrent(QDir::tempPath());
+    QFile::remove(path);
+    // The window makes the program's folder the current one; the fuzzer's own
+    // paths may be relative.
+    QDir::setCurrent(startFolder);
     return 0;
 }
