@@ -74,8 +74,21 @@ public:
         QString start = suggestedPath;
         if (!lastFolder_.isEmpty()) start = QDir(lastFolder_).filePath(QFileInfo(suggestedPath).fileName());
         if (!lastFilter_.isEmpty()) *selectedFilter = lastFilter_;
-        const QString chosen = QFileDialog::getSaveFileName(owner, QObject::tr("Export Events"), start, filters,
-                                                            selectedFilter);
+        // The dialog itself adds the chosen format's extension to a bare name, so that
+        // its question before replacing a file covers the name that is written.
+        QFileDialog dialog(owner, QObject::tr("Export Events"), start, filters);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        auto suffixFor = [&dialog](const QString& filter) {
+            if (const std::optional<ExportFormat> format = FormatOfFilter(filter))
+                dialog.setDefaultSuffix(QLatin1String(ExportExtension(*format)));
+        };
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, suffixFor);
+        if (!selectedFilter->isEmpty()) dialog.selectNameFilter(*selectedFilter);
+        suffixFor(dialog.selectedNameFilter());
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+        const QString chosen = dialog.selectedFiles().front();
+        *selectedFilter = dialog.selectedNameFilter();
         if (chosen.isEmpty()) return std::nullopt;
         lastFolder_ = QFileInfo(chosen).absolutePath();
         lastFilter_ = *selectedFilter;
