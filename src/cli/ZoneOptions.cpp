@@ -1,8 +1,44 @@
 #include "cli/ZoneOptions.h"
 
+#include <cstdio>
 #include <iostream>
 
 #include "zones/NamedZone.h"
+
+namespace {
+
+// The text as typed, but with control characters written \xNN, so that the
+// message stays on one line.
+std::string Printable(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// "unknown time zone 'Berlin'; did you mean Europe/Berlin?", or a pointer to the
+// list when no name is close.
+std::string UnknownZoneMessage(const std::string& name) {
+    const std::string what = "unknown time zone '" + Printable(name) + "'";
+    const std::vector<std::string> similar = SimilarZoneNames(name);
+    if (similar.empty()) return what + " (selwick-cli zones lists the names, such as Europe/Berlin)";
+    std::string names;
+    for (std::size_t k = 0; k < similar.size(); ++k) {
+        if (k > 0) names += k + 1 == similar.size() ? " or " : ", ";
+        names += similar[k];
+    }
+    return what + "; did you mean " + names + "?";
+}
+
+}  // namespace
 
 ZoneChoice ParseZoneOptions(const CliOptions& options) {
     ZoneChoice choice;
@@ -14,10 +50,7 @@ ZoneChoice ParseZoneOptions(const CliOptions& options) {
     }
     const std::string name = *zone == "system" ? SystemZoneName() : *zone;
     choice.clock = NamedZoneClock::Open(name);
-    if (!choice.clock) {
-        throw CliError("unknown time zone '" + name +
-                       "' (selwick-cli zones lists the names, such as Europe/Berlin)");
-    }
+    if (!choice.clock) throw CliError(UnknownZoneMessage(name));
     return choice;
 }
 

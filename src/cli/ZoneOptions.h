@@ -13,8 +13,8 @@ struct ZoneChoice {
     std::shared_ptr<const LocalClock> clock;   // --zone; unset for a fixed offset
 };
 
-// Reads --tz and --zone. Both at once, a bad offset or a name the system does not
-// know is a CliError.
+// Reads --tz and --zone. Both at once, a bad offset or a name that `zones` does not
+// list is a CliError; for a near miss its line names up to three similar names.
 ZoneChoice ParseZoneOptions(const CliOptions& options);
 
 // selwick-cli zones: every zone name, one a line.

@@ -445,7 +445,7 @@ void Form1::load() {
     // A stored zone name the system knows becomes item 26, selected or not; any
     // other stored name stays in the store untouched and adds nothing.
     const QString zoneName = settings_.read(QStringLiteral("Zone"), QString());
-    if (!zoneName.isEmpty()) namedZone_ = NamedZoneClock::Open(zoneName.toStdString());
+    namedZone_ = NamedZoneFromText(zoneName);
     if (namedZone_) {
         List1->addItem(zoneName);
         List1->item(kNamedZoneIndex)->setToolTip(zoneName);
@@ -732,7 +732,7 @@ void Form1::onTimeZoneCommandChosen() {
 }
 
 bool Form1::chooseNamedZone(const QString& name) {
-    std::shared_ptr<const NamedZoneClock> clock = NamedZoneClock::Open(name.toStdString());
+    std::shared_ptr<const NamedZoneClock> clock = NamedZoneFromText(name);
     if (!clock) return false;
     namedZone_ = std::move(clock);
     settings_.write(QStringLiteral("Zone"), name);

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "zones/NamedZone.h"
+
 namespace {
 
 QString OptKey(const QString& key) { return QStringLiteral("Opt/") + key; }
@@ -41,6 +43,13 @@ int TimeZoneIndexFromText(const QString& text, bool namedZoneKnown) {
         if (text.trimmed().toInt(&ok) == kNamedZoneIndex && ok) return kNamedZoneIndex;
     }
     return TimeZoneIndexFromText(text);
+}
+
+std::shared_ptr<const NamedZoneClock> NamedZoneFromText(const QString& text) {
+    // A text that is not valid UTF-16 (a lone surrogate) would come out with U+FFFD
+    // in its place; no zone name has one.
+    if (text.isEmpty() || !text.isValidUtf16()) return nullptr;
+    return NamedZoneClock::Open(text.toStdString());
 }
 
 int EphemerisValueFromText(const QString& text) { return text == QStringLiteral("1") ? 1 : 0; }

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+class NamedZoneClock;
+
 class OptionSettings {
 public:
     explicit OptionSettings(std::shared_ptr<QSettings> store);
@@ -38,6 +40,11 @@ int TimeZoneIndexFromText(const QString& text);
 // The same, but 26 (kNamedZoneIndex) is accepted as well when namedZoneKnown: the
 // stored "Zone" names a zone of the system's database.
 int TimeZoneIndexFromText(const QString& text, bool namedZoneKnown);
+
+// The named zone of a stored "Zone" text: exactly a name of ZoneNames() (same case,
+// no blank or other character around it); nullptr for any other text, such as rule
+// text ("UTC+2") that the time-zone library would read as some zone.
+std::shared_ptr<const NamedZoneClock> NamedZoneFromText(const QString& text);
 
 // The check-box value 0 or 1 of a stored "Latit" or "Declin" text; 1 for anything
 // other than "0" and "1".

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "ui/Twips.h"
 
 namespace {
@@ -45,11 +47,15 @@ ZoneDialog::ZoneDialog(const std::vector<std::string>& names, const QString& sys
     zoneList->setObjectName(QStringLiteral("zoneList"));
     zoneList->setSelectionMode(QAbstractItemView::SingleSelection);
     zoneList->setUniformItemSizes(true);
-    auto* system = new QListWidgetItem(QStringLiteral("System zone: %1").arg(systemZone), zoneList);
-    system->setData(kNameRole, systemZone);
-    QFont bold = zoneList->font();
-    bold.setBold(true);
-    system->setFont(bold);
+    // Only a listed name is offered, the system's own included.
+    hasSystemRow_ = std::find(names.begin(), names.end(), systemZone.toStdString()) != names.end();
+    if (hasSystemRow_) {
+        auto* system = new QListWidgetItem(QStringLiteral("System zone: %1").arg(systemZone), zoneList);
+        system->setData(kNameRole, systemZone);
+        QFont bold = zoneList->font();
+        bold.setBold(true);
+        system->setFont(bold);
+    }
     for (const std::string& name : names) {
         auto* item = new QListWidgetItem(QString::fromStdString(name), zoneList);
         item->setData(kNameRole, item->text());
@@ -83,7 +89,7 @@ ZoneDialog::ZoneDialog(const std::vector<std::string>& names, const QString& sys
 void ZoneDialog::prepare(const QString& name) {
     setFilterText(QString());
     int row = 0;
-    for (int i = 1; i < zoneList->count() && !name.isEmpty(); ++i) {
+    for (int i = hasSystemRow_ ? 1 : 0; i < zoneList->count() && !name.isEmpty(); ++i) {
         if (RowName(zoneList->item(i)) == name) {
             row = i;
             break;

@@ -23,7 +23,7 @@ class ZoneDialog final : public QDialog {
     Q_OBJECT
 public:
     /// names: the zones to offer, in the order shown; systemZone: the system's own
-    /// zone, listed once more at the top.
+    /// zone, listed once more at the top when it is one of names.
     ZoneDialog(const std::vector<std::string>& names, const QString& systemZone, QWidget* parent = nullptr);
 
     /// Empties the filter and highlights the row of name (the system row when name
@@ -65,4 +65,5 @@ private:
     void updateOkButton();
 
     QString chosen_;
+    bool hasSystemRow_ = false;
 };

@@ -5,7 +5,12 @@
 #include <QTimeZone>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <system_error>
+#include <tuple>
 
 #include "astro/DayNumbers.h"
 #include "state/ChartState.h"
@@ -27,14 +32,134 @@ std::int64_t LocalSeconds(const ChartState& s) {
     return LocalSeconds(s.year, s.month, s.day, s.hour, s.minute);
 }
 
+namespace fs = std::filesystem;
+
+// Links followed from one path before giving up (a loop, or a chain of aliases).
+constexpr int kMostLinks = 8;
+
+bool ListedInZoneTable(const std::string& name) {
+    return QTimeZone::availableTimeZoneIds().contains(QByteArray::fromStdString(name));
+}
+
+// A relative path of plain parts: no empty, "." or ".." part, no control character.
+bool PlainRelativeName(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.back() == '/') return false;
+    if (std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }))
+        return false;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        const std::size_t end = std::min(name.find('/', start), name.size());
+        const std::string part = name.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::string WithoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+// The name of a path inside folder ("Europe/Berlin"), or empty when it lies outside.
+std::string NameInside(const fs::path& path, const std::string& folder) {
+    const std::string normal = path.lexically_normal().generic_string();
+    const std::string root = WithoutTrailingSlashes(fs::path(folder).lexically_normal().generic_string());
+    const std::string prefix = root == "/" ? root : root + "/";
+    if (normal.size() <= prefix.size() || normal.compare(0, prefix.size(), prefix) != 0) return {};
+    return normal.substr(prefix.size());
+}
+
+bool IsZoneFile(const fs::path& path) {
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) return false;
+    std::ifstream in(path, std::ios::binary);
+    char magic[4] = {};
+    return in.read(magic, 4) && std::string(magic, 4) == "TZif";
+}
+
+// The database name of a name relative to the zone folder, or empty.
+std::string ZoneOfName(std::string name, const SystemZoneSources& sources, int linksLeft) {
+    for (const char* copy : {"posix/", "right/"}) {
+        if (name.rfind(copy, 0) == 0) {
+            name.erase(0, std::string(copy).size());
+            break;
+        }
+    }
+    if (!PlainRelativeName(name)) return {};
+    if (ListedInZoneTable(name)) return name;
+    const fs::path file = fs::path(sources.zoneinfoFolder) / name;
+    std::error_code error;
+    if (linksLeft > 0 && fs::is_symlink(file, error)) {
+        const fs::path target = fs::read_symlink(file, error);
+        if (!error) {
+            const std::string aliased = NameInside(target.is_absolute() ? target : file.parent_path() / target,
+                                                   sources.zoneinfoFolder);
+            if (!aliased.empty()) {
+                const std::string zone = ZoneOfName(aliased, sources, linksLeft - 1);
+                if (!zone.empty() && ListedInZoneTable(zone)) return zone;
+            }
+        }
+    }
+    return IsZoneFile(file) ? name : std::string();
+}
+
+// The database name of an absolute path: a path into the zone folder, or a link
+// (such as /etc/localtime) whose target path leads there. Only link texts are read.
+std::string ZoneOfPath(fs::path path, const SystemZoneSources& sources) {
+    for (int links = 0; links <= kMostLinks; ++links) {
+        const std::string name = NameInside(path, sources.zoneinfoFolder);
+        if (!name.empty()) return ZoneOfName(name, sources, kMostLinks);
+        std::error_code error;
+        if (!fs::is_symlink(path, error)) return {};
+        const fs::path target = fs::read_symlink(path, error);
+        if (error) return {};
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return {};
+}
+
+std::string AsciiLower(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+std::string LastPart(const std::string& name) {
+    const std::size_t slash = name.rfind('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+// Levenshtein distance: insertions, deletions and replacements of single bytes.
+std::size_t EditDistance(const std::string& a, const std::string& b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// How many edits still count as a slip of the keyboard: one in four letters, 1 to 3.
+std::size_t EditsAllowed(const std::string& text) {
+    return std::clamp<std::size_t>(text.size() / 4, 1, 3);
+}
+
 }  // namespace
 
 std::shared_ptr<const NamedZoneClock> NamedZoneClock::Open(const std::string& name) {
-    const QByteArray id = QByteArray::fromStdString(name);
-    // Not only the names of ZoneNames(): a system's own zone may be an alias such
-    // as Etc/UTC that the zone tables do not list.
-    if (name.empty()) return nullptr;
-    const QTimeZone zone(id);
+    // Qt makes a zone of any rule text ("garbage" is UT, "ABC-99" +99:00) and of
+    // any file below its zone folder: only the listed names are zones here.
+    const std::vector<std::string> names = ZoneNames();
+    if (!std::binary_search(names.begin(), names.end(), name)) return nullptr;
+    const QTimeZone zone(QByteArray::fromStdString(name));
     if (!zone.isValid()) return nullptr;
 
     auto clock = std::make_shared<NamedZoneClock>();
@@ -150,7 +275,72 @@ std::vector<std::string> ZoneNames() {
     return names;
 }
 
+std::vector<std::string> SimilarZoneNames(const std::string& text) {
+    constexpr std::size_t kMostSuggestions = 3;
+    // Longer than any name by far: no name is a few edits away.
+    constexpr std::size_t kLongestCompared = 64;
+    const std::string lower = AsciiLower(text);
+    const std::string lastPart = LastPart(lower);
+    struct Candidate {
+        int tier;
+        std::size_t distance;
+        std::string name;
+        bool operator<(const Candidate& o) const {
+            return std::tie(tier, distance, name) < std::tie(o.tier, o.distance, o.name);
+        }
+    };
+    std::vector<Candidate> candidates;
+    for (const std::string& name : ZoneNames()) {
+        if (name == text) continue;
+        const std::string lowerName = AsciiLower(name);
+        if (lowerName == lower) {
+            candidates.push_back({0, 0, name});
+        } else if (!lastPart.empty() && LastPart(lowerName) == lastPart) {
+            candidates.push_back({1, 0, name});
+        } else if (lower.size() <= kLongestCompared) {
+            const std::size_t whole = EditDistance(lower, lowerName);
+            const std::size_t part = lastPart.empty() ? whole : EditDistance(lastPart, LastPart(lowerName));
+            if (whole <= EditsAllowed(lower) || part <= EditsAllowed(lastPart))
+                candidates.push_back({2, std::min(whole, part), name});
+        }
+    }
+    std::sort(candidates.begin(), candidates.end());
+    // A name that differs only in case or in its area leaves out the near spellings
+    // ("europe/berlin" is not Europe/Dublin).
+    const bool sameLetters = !candidates.empty() && candidates.front().tier < 2;
+    std::vector<std::string> similar;
+    for (std::size_t k = 0; k < candidates.size() && similar.size() < kMostSuggestions; ++k) {
+        if (sameLetters && candidates[k].tier == 2) break;
+        similar.push_back(candidates[k].name);
+    }
+    return similar;
+}
+
+SystemZoneSources ProcessZoneSources() {
+    SystemZoneSources sources;
+    if (const char* tz = std::getenv("TZ")) sources.tz = std::string(tz);
+    return sources;
+}
+
+std::string ResolveSystemZone(const SystemZoneSources& sources) {
+    if (sources.tz) {
+        std::string text = *sources.tz;
+        if (!text.empty() && text.front() == ':') text.erase(0, 1);
+        if (text.empty()) return {};
+        return text.front() == '/' ? ZoneOfPath(text, sources) : ZoneOfName(text, sources, kMostLinks);
+    }
+    std::error_code error;
+    if (fs::is_symlink(sources.localtimePath, error)) return ZoneOfPath(sources.localtimePath, sources);
+    std::ifstream in(sources.timezonePath);
+    std::string line;
+    if (!std::getline(in, line)) return {};
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!line.empty() && blank(line.back())) line.pop_back();
+    while (!line.empty() && blank(line.front())) line.erase(0, 1);
+    return ZoneOfName(line, sources, kMostLinks);
+}
+
 std::string SystemZoneName() {
-    const QByteArray id = QTimeZone::systemTimeZoneId();
-    return id.isEmpty() ? std::string("UTC") : id.toStdString();
+    const std::string name = ResolveSystemZone(ProcessZoneSources());
+    return name.empty() ? std::string("UTC") : name;
 }

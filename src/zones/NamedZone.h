@@ -6,10 +6,16 @@
 // question after that is a binary search in it. Local civil moments count seconds
 // from 1970-01-01 0:00 on the local clock, UT instants from 1970-01-01 0:00 UT.
 // Nothing here writes zone rules: what the database knows is what the zone does.
+//
+// A zone name is one of ZoneNames(): the names Qt lists from the database's zone
+// table (QTimeZone::availableTimeZoneIds()), and the system's own zone. Rule text
+// ("CET-1CEST", "UTC+2") and the posix/ and right/ copies of the tree are no names:
+// Qt would read each as some zone, mostly UT.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,8 +23,8 @@
 
 class NamedZoneClock final : public LocalClock {
 public:
-    /// The zone of that IANA name ("Europe/Berlin"), or nullptr when the system's
-    /// database does not know it.
+    /// The zone of that IANA name ("Europe/Berlin"), or nullptr when it is not one
+    /// of ZoneNames() (exactly: same case, nothing before or after it).
     static std::shared_ptr<const NamedZoneClock> Open(const std::string& name);
 
     double OffsetAtLocal(const ChartState& state) const override;
@@ -49,8 +55,43 @@ private:
     std::vector<std::string> abbreviation_;
 };
 
-/// Every zone name the system's database knows, sorted.
+/// Every zone name the system's database knows, sorted: the names of its zone
+/// table and SystemZoneName(), which may be an alias such as "Etc/UTC".
 std::vector<std::string> ZoneNames();
 
-/// The name of the system's own zone ("Europe/Berlin"; "UTC" when it has none).
+/// Up to three names of ZoneNames() that text may have meant, best first: the same
+/// name in another case, then names whose last part ("Berlin") is text's last part
+/// in any case; only when there is none, names a few letters away (case ignored).
+/// Empty when none is close.
+std::vector<std::string> SimilarZoneNames(const std::string& text);
+
+/// Where the system's own zone is read from.
+struct SystemZoneSources {
+    /// The TZ environment variable; nullopt when it is not set.
+    std::optional<std::string> tz;
+    /// The system's zone file, a symbolic link into zoneinfoFolder.
+    std::string localtimePath = "/etc/localtime";
+    /// Debian's file that names the zone, read when localtimePath is no such link.
+    std::string timezonePath = "/etc/timezone";
+    /// The root of the database's zone files.
+    std::string zoneinfoFolder = "/usr/share/zoneinfo";
+};
+
+/// The sources of this process: TZ from its environment, the system's own files.
+SystemZoneSources ProcessZoneSources();
+
+/// The database name ("Europe/Berlin") of the zone the sources describe, or empty
+/// when they describe none. TZ, when set, decides alone, as in the C library:
+/// "Area/City", ":Area/City" or ":" and a path into zoneinfoFolder (or a link that
+/// leads there); an empty TZ or rule text ("CET-1CEST") names no zone. Without TZ
+/// the target path of the link localtimePath is read, or, when that is no link, the
+/// first line of timezonePath. Nothing is written. A name in the posix/ or right/
+/// copy of the tree gives the zone's own name ("right/Europe/Berlin" gives
+/// "Europe/Berlin": the same civil offsets); an alias that is a link inside the tree
+/// gives the name it leads to when the zone table lists that; any other name that
+/// the zone table does not list must be a zone file (TZif) in zoneinfoFolder.
+std::string ResolveSystemZone(const SystemZoneSources& sources);
+
+/// The name of the system's own zone: ResolveSystemZone(ProcessZoneSources()), or
+/// "UTC" when that is empty.
 std::string SystemZoneName();
