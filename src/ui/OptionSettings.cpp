@@ -46,9 +46,7 @@ int TimeZoneIndexFromText(const QString& text, bool namedZoneKnown) {
 }
 
 std::shared_ptr<const NamedZoneClock> NamedZoneFromText(const QString& text) {
-    // A text that is not valid UTF-16 (a lone surrogate) would come out with U+FFFD
-    // in its place; no zone name has one.
-    if (text.isEmpty() || !text.isValidUtf16()) return nullptr;
+    // A lone surrogate comes out as U+FFFD, which no zone name holds.
     return NamedZoneClock::Open(text.toStdString());
 }
 
