@@ -86,9 +86,11 @@ std::string ZoneOfName(std::string name, const SystemZoneSources& sources, int l
             break;
         }
     }
-    if (!PlainRelativeName(name)) return {};
-    if (ListedInZoneTable(name)) return name;
+    // A name the C library cannot open as a file it reads as rule text: TZ=UTC+02:00
+    // is two hours west there, though Qt lists UTC+02:00 as two hours east.
     const fs::path file = fs::path(sources.zoneinfoFolder) / name;
+    if (!PlainRelativeName(name) || !IsZoneFile(file)) return {};
+    if (ListedInZoneTable(name)) return name;
     std::error_code error;
     if (linksLeft > 0 && fs::is_symlink(file, error)) {
         const fs::path target = fs::read_symlink(file, error);
@@ -101,7 +103,7 @@ std::string ZoneOfName(std::string name, const SystemZoneSources& sources, int l
             }
         }
     }
-    return IsZoneFile(file) ? name : std::string();
+    return name;
 }
 
 // The database name of an absolute path: a path into the zone folder, or a link

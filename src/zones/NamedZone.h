@@ -88,8 +88,9 @@ SystemZoneSources ProcessZoneSources();
 /// first line of timezonePath. Nothing is written. A name in the posix/ or right/
 /// copy of the tree gives the zone's own name ("right/Europe/Berlin" gives
 /// "Europe/Berlin": the same civil offsets); an alias that is a link inside the tree
-/// gives the name it leads to when the zone table lists that; any other name that
-/// the zone table does not list must be a zone file (TZif) in zoneinfoFolder.
+/// gives the name it leads to when the zone table lists that. Every name must be a
+/// zone file (TZif) in zoneinfoFolder, as the C library reads it: Qt's UTC+02:00
+/// is no file, and TZ=UTC+02:00 is rule text (two hours west) there.
 std::string ResolveSystemZone(const SystemZoneSources& sources);
 
 /// The name of the system's own zone: ResolveSystemZone(ProcessZoneSources()), or

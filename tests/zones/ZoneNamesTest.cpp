@@ -196,6 +196,7 @@ TEST_F(SystemZone, EverySpellingGivesTheDatabaseName) {
         {"4.12 nothing at all", unset, "none", "none", ""},
         {"4.13 copied file, rule in /etc/timezone", unset, "localtime-copy", "timezone-rule", ""},
         {"4.14 TZ other case", "europe/berlin", "none", "none", ""},
+        {"4.15 TZ=Qt's offset name, rule text to the C library", "UTC+02:00", "none", "none", ""},
     };
     for (const auto& c : kCases) {
         EXPECT_EQ(ResolveSystemZone(Sources(c.tz, c.localtime, c.timezone)), c.zone) << c.id;
@@ -219,6 +220,7 @@ TEST(SystemZoneName, FollowsTheProcessTz) {
         {"5.4 right/ copy", "right/Europe/Berlin", "Europe/Berlin"},
         {"5.5 rule text", "ABC-99", "UTC"},
         {"5.6 empty", "", "UTC"},
+        {"5.7 Qt's offset name", "UTC+02:00", "UTC"},
     };
     for (const auto& c : kCases) {
         const TzGuard tz(c.tz);
