@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr CalendarDay kFirst{1900, 1, 1};
-constexpr CalendarDay kLast{2100, 12, 31};
+constexpr CivilDate kFirst{1900, 1, 1};
+constexpr CivilDate kLast{2100, 12, 31};
 
 // The build's event files, opened on UT; false (with the reason in state) when
 // they are not there.

@@ -9,7 +9,18 @@
 // over the whole range 1900..2100.
 #pragma once
 
+#include <compare>
+#include <cstdint>
+
 #include "state/ChartState.h"
+
+// One civil date of the Gregorian calendar: 1900-01-01 to 2100-12-31 in practice.
+struct CivilDate {
+    int year = 0;
+    int month = 0;  // 1..12
+    int day = 0;    // 1..31
+    auto operator<=>(const CivilDate&) const = default;
+};
 
 // Writes the Julian date (UT) of the moment held in state to state.julianDate.
 void JulianDate(ChartState& state);
@@ -30,6 +41,27 @@ constexpr long DaysFromCivil(int year, int month, int day) {
     const int doy = (153 * mp + 2) / 5 + day - 1;
     const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
     return static_cast<long>(era) * 146097 + doe - 719468;
+}
+
+// a / b rounded towards minus infinity (b > 0): the day of a negative count of
+// seconds or minutes lies before 1970.
+constexpr std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
+
+// The Gregorian date of a day counted from 1970-01-01 (day 0; negative before it),
+// the inverse of DaysFromCivil.
+constexpr CivilDate CivilFromDays(std::int64_t days) {
+    const std::int64_t z = days + 719468;
+    const std::int64_t era = FloorDiv(z, 146097);
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    const int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    const int year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
+    return {year, month, day};
 }
 
 // Number of days of the month (1..12) in the Gregorian calendar: February has 28

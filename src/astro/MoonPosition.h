@@ -24,11 +24,13 @@ struct MoonPositionDetail {
 };
 
 // Evaluates the model for the moment held in state (year, month, day, hour, minute,
-// tzOffset); reads nothing else and writes nothing.
+// and the offset of the state's clock, ClockOf: tzOffset or the named zone's offset
+// in force then); reads nothing else and writes nothing.
 MoonPositionDetail ComputeMoonPositionDetail(const ChartState& state);
 
-// Reads year, month, day, hour, minute and tzOffset; writes dayNumber, moonLatitude,
-// moonDistance, moonDeclination and phaseAngle, and nothing else. The phase angle
+// Reads year, month, day, hour, minute and the clock's offset (as above); writes
+// dayNumber, moonLatitude, moonDistance, moonDeclination and phaseAngle, and
+// nothing else. The phase angle
 // lies in 0..360 except near New Moons close to the March equinox, where it can
 // reach -2.466..362.466.
 void ComputeMoonPosition(ChartState& state);

@@ -17,6 +17,7 @@
 #include <stdexcept>
 
 #include "astro/DayNumbers.h"
+#include "astro/NumberText.h"
 #include "chart/ChartMath.h"
 #include "chart/ChartRedraw.h"
 #include "chart/ChartSamples.h"
@@ -71,9 +72,6 @@ void EnsureGuiApplication() {
     static char* argv[] = {name, nullptr};
     static QGuiApplication app(argc, argv);
 }
-
-// The folder of the executable (through /proc/self/exe on Linux).
-std::string ProgramFolder() { return QCoreApplication::applicationDirPath().toStdString(); }
 
 // The ephemeris source over the files of EphemerisFolder(). Without them the verb
 // fails (status 1) with one line naming the package; it never draws the model's
@@ -238,18 +236,9 @@ std::string LocalDateTime(const ChartState& s) {
         chart::DaySerial(s.year, s.month, s.day) * 1440L + s.hour * 60L + s.minute;
     const long serial = totalMinutes / 1440;
     const long minuteOfDay = totalMinutes % 1440;
-    // Civil date from the day count (1970-01-01 is day 25569).
-    const long z = serial - 25569 + 719468;
-    const long era = (z >= 0 ? z : z - 146096) / 146097;
-    const long doe = z - era * 146097;
-    const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const long mp = (5 * doy + 2) / 153;
-    const long day = doy - (153 * mp + 2) / 5 + 1;
-    const long month = mp < 10 ? mp + 3 : mp - 9;
-    const long year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    const CivilDate date = CivilFromDays(serial - 25569);  // 1970-01-01 is day 25569
     char buffer[96];
-    std::snprintf(buffer, sizeof buffer, "%04ld-%02ld-%02ld %02ld:%02ld", year, month, day,
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02ld:%02ld", date.year, date.month, date.day,
                   minuteOfDay / 60, minuteOfDay % 60);
     return buffer;
 }
@@ -328,11 +317,11 @@ int RunSamples(const std::vector<std::string>& args) {
     // Under a named zone each sample shows its own local time and offset.
     const std::shared_ptr<const LocalClock> named = s.localClock;
     SampleChart(s, chart.selection(), [&](const ChartSample& sample) {
-        csv << (named ? ZoneDateTime(s, *named) : LocalDateTime(s)) << ',' << RoundTrip(s.moonDeclination) << ','
-            << RoundTrip(s.moonLatitude) << ',' << RoundTrip(s.moonDistance) << ','
-            << RoundTrip(s.phaseAngle) << ',' << RoundTrip(sample.declinationValue) << ','
-            << RoundTrip(sample.latitudeValue) << ',' << RoundTrip(sample.distanceValue) << ','
-            << RoundTrip(sample.phaseValue) << ','
+        csv << (named ? ZoneDateTime(s, *named) : LocalDateTime(s)) << ',' << ShortestText(s.moonDeclination) << ','
+            << ShortestText(s.moonLatitude) << ',' << ShortestText(s.moonDistance) << ','
+            << ShortestText(s.phaseAngle) << ',' << ShortestText(sample.declinationValue) << ','
+            << ShortestText(sample.latitudeValue) << ',' << ShortestText(sample.distanceValue) << ','
+            << ShortestText(sample.phaseValue) << ','
             << PhaseBandName(s.phaseAngle) << '\n';
     });
     std::cout << csv.str();

@@ -1,5 +1,7 @@
 #include "cli/CliArgs.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -108,8 +110,11 @@ float ParseTimeZone(const std::string& text) {
     return static_cast<float>(value);
 }
 
-std::string RoundTrip(double value) {
-    char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, end);
+std::string ProgramFolder() {
+    if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath().toStdString();
+    static int argc = 1;
+    static char name[] = "selwick-cli";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return QCoreApplication::applicationDirPath().toStdString();
 }

@@ -10,14 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "astro/DayNumbers.h"
+
 struct CliError : std::runtime_error {
     using std::runtime_error::runtime_error;
-};
-
-struct CivilDate {
-    int year = 0;
-    int month = 0;
-    int day = 0;
 };
 
 // Options of one verb: "--name value" pairs and bare "--flag"s. Unknown options,
@@ -43,5 +39,6 @@ CivilDate ParseDate(const std::string& text);
 int ParseWholeNumber(const std::string& text, int min, int max, const std::string& what);
 // Hours east of Universal Time: a whole number from -12 to 12, or 5.5.
 float ParseTimeZone(const std::string& text);
-// Shortest decimal text that reads back as the same double.
-std::string RoundTrip(double value);
+// The folder of the executable (through /proc/self/exe on Linux), where the event
+// files lie. Makes the QCoreApplication that answers it when there is none yet.
+std::string ProgramFolder();

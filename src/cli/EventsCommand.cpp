@@ -1,6 +1,4 @@
 // selwick-cli events: the events of a span of days as iCalendar, CSV or JSON.
-#include <QCoreApplication>
-
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -15,8 +13,6 @@
 #include "export/ExportFormats.h"
 
 namespace {
-
-CalendarDay DayOf(const CivilDate& date) { return {date.year, date.month, date.day}; }
 
 // The format by the file's extension, else --format, else JSON. A known
 // extension that --format contradicts, or a file name that names no format when
@@ -41,24 +37,12 @@ ExportFormat ChooseFormat(const std::optional<std::string>& out, const std::opti
     return named.value_or(ExportFormat::Json);
 }
 
-// The folder of the executable (through /proc/self/exe on Linux).
-std::string ProgramFolder() {
-    if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath().toStdString();
-    static int argc = 1;
-    static char name[] = "selwick-cli";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return QCoreApplication::applicationDirPath().toStdString();
-}
-
 }  // namespace
 
 int RunEvents(const std::vector<std::string>& args) {
     const CliOptions options(args, {"from", "to", "zone", "tz", "data", "format", "out", "only"}, {});
-    const CivilDate from = ParseDate(options.required("from"));
-    const CivilDate to = options.value("to") ? ParseDate(*options.value("to")) : from;
-    const CalendarDay first = DayOf(from);
-    const CalendarDay last = DayOf(to);
+    const CivilDate first = ParseDate(options.required("from"));
+    const CivilDate last = options.value("to") ? ParseDate(*options.value("to")) : first;
     if (last < first) throw CliError("--from " + options.required("from") + " lies after --to " + *options.value("to"));
     const ZoneChoice zone = ParseZoneOptions(options);
     const std::optional<std::string> data = options.value("data");

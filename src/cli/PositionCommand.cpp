@@ -2,6 +2,7 @@
 #include <sstream>
 
 #include "astro/DayNumbers.h"
+#include "astro/NumberText.h"
 #include "astro/MoonPosition.h"
 #include "state/ChartState.h"
 #include "cli/CliArgs.h"
@@ -28,12 +29,12 @@ int RunPosition(const std::vector<std::string>& args) {
     JulianDate(state);
 
     std::ostringstream out;
-    out << "{\"julianDate\":" << RoundTrip(state.julianDate)
-        << ",\"dayNumber\":" << RoundTrip(state.dayNumber)
-        << ",\"moonLatitude\":" << RoundTrip(state.moonLatitude)
-        << ",\"moonDistance\":" << RoundTrip(state.moonDistance)
-        << ",\"moonDeclination\":" << RoundTrip(state.moonDeclination)
-        << ",\"phaseAngle\":" << RoundTrip(state.phaseAngle) << "}\n";
+    out << "{\"julianDate\":" << ShortestText(state.julianDate)
+        << ",\"dayNumber\":" << ShortestText(state.dayNumber)
+        << ",\"moonLatitude\":" << ShortestText(state.moonLatitude)
+        << ",\"moonDistance\":" << ShortestText(state.moonDistance)
+        << ",\"moonDeclination\":" << ShortestText(state.moonDeclination)
+        << ",\"phaseAngle\":" << ShortestText(state.phaseAngle) << "}\n";
     std::cout << out.str();
     return 0;
 }

@@ -5,17 +5,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include "astro/DayNumbers.h"
+#include "ephemeris/SwissEphemeris.h"
 
 namespace ephemeris {
 namespace {
-
-constexpr const char* kPlanetFile = "sepl_18.se1";
-constexpr const char* kMoonFile = "semo_18.se1";
 
 // Julian date (UT) of day number 0, 1999-12-31 0h UT.
 constexpr double kDayNumberEpochJd = 2451543.5;
@@ -34,32 +30,9 @@ std::string PackageHint() {
            kEphemerisDirVariable + ")";
 }
 
-// The library ends some messages with a line break; one line is wanted.
-std::string OneLine(const char* text) {
-    std::string line;
-    for (const char* p = text; *p != '\0'; ++p) line += (*p == '\n' || *p == '\r') ? ' ' : *p;
-    while (!line.empty() && (line.back() == ' ' || line.back() == ';')) line.pop_back();
-    return line;
-}
-
-// The library's state is per thread (Debian builds it thread-local): each thread
-// points it at the folder before its first call, and again after another folder.
-void PointLibraryAt(const std::string& folder) {
-    thread_local std::string current;
-    thread_local bool set = false;
-    if (set && current == folder) return;
-    swe_set_ephe_path(folder.c_str());
-    current = folder;
-    set = true;
-}
-
 // One library call, refused unless the DE431 files served it.
 void Calc(double jdUt, int32 body, int32 flags, double (&out)[6], const std::string& folder) {
-    char error[AS_MAXCH] = "";
-    const int32 returned = swe_calc_ut(jdUt, body, flags, out, error);
-    if (returned < 0 || (returned & SEFLG_SWIEPH) == 0 || error[0] != '\0') {
-        std::string reason = OneLine(error);
-        if (reason.empty()) reason = "the library used another ephemeris";
+    if (std::string reason; !CalcFromFiles(jdUt, body, flags, out, reason)) {
         char jd[32];
         std::snprintf(jd, sizeof jd, "%.5f", jdUt);
         throw EphemerisUnavailable(std::string("no DE431 position of the ") + (body == SE_SUN ? "Sun" : "Moon") +
@@ -76,24 +49,8 @@ double Reduce360(double degrees) {
 
 }  // namespace
 
-std::string EphemerisFolder() {
-    const char* folder = std::getenv(kEphemerisDirVariable);
-    if (folder && *folder) return folder;
-    return kDefaultEphemerisDir;
-}
-
 std::string EphemerisFilesProblem(const std::string& folder) {
-    // The library keeps at most AS_MAXCH - 1 characters of the path, plus the
-    // separator it appends.
-    if (folder.size() + 2 > AS_MAXCH)
-        return "ephemeris folder name too long (over " + std::to_string(AS_MAXCH - 2) + " characters): " + folder;
-    for (const char* name : {kPlanetFile, kMoonFile}) {
-        const std::filesystem::path file = std::filesystem::path(folder) / name;
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(file, error))
-            return "Swiss Ephemeris file " + file.string() + " not found: " + PackageHint();
-    }
-    return {};
+    return EphemerisFolderProblem(folder, PackageHint());
 }
 
 EphemerisPositionSource::EphemerisPositionSource(std::string folder) : folder_(std::move(folder)) {
@@ -108,7 +65,7 @@ EphemerisPositionSource::~EphemerisPositionSource() = default;
 
 std::string EphemerisPositionSource::TitleNote() const { return " (ephemeris)"; }
 
-void EphemerisPositionSource::UseFolder() const { PointLibraryAt(folder_); }
+void EphemerisPositionSource::UseFolder() const { UseEphemerisFolder(folder_); }
 
 EphemerisPositionSource::Node EphemerisPositionSource::ComputeNode(double jdUt) const {
     UseFolder();

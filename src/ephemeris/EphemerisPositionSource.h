@@ -49,8 +49,11 @@ inline constexpr const char* kEphemerisDirVariable = "SELWICK_EPHE_DIR";
 /// it is set and not empty, else kDefaultEphemerisDir.
 std::string EphemerisFolder();
 
-/// Empty when folder holds both DE431 files, else one line saying which file is
-/// missing where and that the Debian package swe-basic-data provides them.
+/// Empty when folder holds both DE431 files and the library can take its name,
+/// else one line saying why: the name holds ':' or ';' ("the ephemeris folder
+/// '...' cannot be used: Swiss Ephemeris splits its path at ':' and ';'"), or
+/// which file is missing where and that the Debian package swe-basic-data
+/// provides them.
 std::string EphemerisFilesProblem(const std::string& folder);
 
 /// The ephemeris cannot serve: the files are missing or unreadable, the library

@@ -2,8 +2,6 @@
 // with a line that names what the build lacks.
 #include "ephemeris/EphemerisPositionSource.h"
 
-#include <cstdlib>
-
 namespace ephemeris {
 namespace {
 
@@ -12,12 +10,6 @@ const char* const kNotBuilt =
     "(to build) and swe-basic-data (the DE431 files)";
 
 }  // namespace
-
-std::string EphemerisFolder() {
-    const char* folder = std::getenv(kEphemerisDirVariable);
-    if (folder && *folder) return folder;
-    return kDefaultEphemerisDir;
-}
 
 std::string EphemerisFilesProblem(const std::string&) { return kNotBuilt; }
 

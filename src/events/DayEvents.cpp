@@ -62,8 +62,9 @@ float IntradayX(const ChartState& s, double days) {
     return static_cast<float>(RoundHalfEven(s.plotLeft + days * dayWidth));
 }
 
-// The local day of the selected date: its first and last instants (UT) and, for a
-// date that the clock skipped, the line saying so.
+// The local day of the selected date on the state's clock: the UT instants of the
+// local midnight that starts it and of the one that ends it (23, 24 or 25 hours
+// later under a named zone).
 struct LocalDay {
     double startUt = 0;
     double endUt = 0;
@@ -267,7 +268,6 @@ void ShowDayEvents(ChartContext& chart, EventFields& fields) {
         if (name == nullptr) continue;
         s.eventTime = LocalEventTime(s, fields);
         s.eventTime = DayFraction(s.eventTime);
-        s.eventClock = s.eventTime;
         s.lunarEventsText += EventListLine(s, name, fields, lunarDay.startUt, lunarDay.endUt) + kLineBreak;
     }
     AppendFileNote(s.lunarEventsText, moonDb, moonFailure);
@@ -285,8 +285,6 @@ void ShowDayEvents(ChartContext& chart, EventFields& fields) {
         const EventQueryResult result =
             ForEachEventRow(s, planetsDb, table, planetDay.startUt, planetDay.endUt, fields, [&] {
                 s.eventTime = LocalEventTime(s, fields);
-                const double dayFraction = DayFraction(s.eventTime);
-                s.eventClock = dayFraction;
                 s.planetEventsText += EventListLine(s, PlanetEventName(table, fields[1]), fields,
                                                     planetDay.startUt, planetDay.endUt) +
                                       kLineBreak;

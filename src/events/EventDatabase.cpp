@@ -237,8 +237,6 @@ void EventDatabase::CheckReadable(std::unique_ptr<Handle> handle) {
     handle_ = std::move(handle);
 }
 
-void EventDatabase::SetOpenParameter(const std::string& /*parameter*/) {}
-
 EventQueryResult EventDatabase::Query(const std::string& sql) {
     EventQueryResult result;
     auto fail = [&](const std::string& reason) {
@@ -362,9 +360,7 @@ void OpenBothEventDatabases(ChartState& state, const std::string& folder,
     state.moonDb = std::make_shared<EventDatabase>();
     state.planetsDb = std::make_shared<EventDatabase>();
     open(*state.moonDb, (fs::path(folder) / "moon.db").string(), true);
-    state.moonDb->SetOpenParameter("");
     open(*state.planetsDb, (fs::path(folder) / "planets.db").string(), false);
-    state.planetsDb->SetOpenParameter("");
     static constexpr std::string_view kMoonTables[] = {"fullnew", "distance", "declination", "latitude"};
     static constexpr std::string_view kPlanetTables[] = {"distance", "declination"};
     state.moonDb->CheckContract(kMoonTables);
@@ -450,7 +446,6 @@ EventQueryResult ReadEventRow(ChartState& state, EventDatabase* db, std::string_
             ++index;
         }
     }
-    result.FinishRead();
     return result;
 }
 
@@ -466,7 +461,6 @@ EventQueryResult ForEachEventRow(ChartState& state, EventDatabase* db, std::stri
         }
         if (action) action();
     }
-    result.FinishRead();
     return result;
 }
 

@@ -38,20 +38,17 @@ public:
 class EventRowCollection {
 public:
     std::vector<EventRow> rows;
-    // The number of rows; still valid after EventQueryResult::FinishRead.
+    // The number of rows.
     long Count() const { return static_cast<long>(rows.size()); }
     auto begin() const { return rows.begin(); }
     auto end() const { return rows.end(); }
 };
 
 // The result of one Query: every row the statement selected, or no row with a
-// reason when the query failed. Rows() gives the same rows every time, also after
-// FinishRead.
+// reason when the query failed. Rows() gives the same rows every time.
 class EventQueryResult {
 public:
     const EventRowCollection& Rows() const { return rows_; }
-    void FinishRead() { finished_ = true; }
-    bool finished() const { return finished_; }
     // True when the query could not run (unusable database, missing table, damaged
     // file); the result then has no row.
     bool failed() const { return !error_.empty(); }
@@ -69,7 +66,6 @@ private:
     EventRowCollection rows_;
     std::string error_;
     std::string problem_;
-    bool finished_ = false;
 };
 
 // One event file, opened read-only.
@@ -93,8 +89,6 @@ public:
     // can never write to them; they must stay alive and unchanged until Close, the
     // next Open or the end of the database. An empty image is a zero-byte file.
     void OpenImage(const std::string& path, std::span<const std::uint8_t> image);
-    // Kept for the component's interface; the system passes "". Has no effect.
-    void SetOpenParameter(const std::string& parameter);
     // Runs one read-only statement (a SELECT) and collects all its rows. A failing
     // statement gives a result without rows whose error() says why; the same
     // reason is then kept in error() until the next query succeeds.
@@ -173,7 +167,7 @@ void BuildEventQuery(ChartState& state, std::string_view table, double fromDate,
 // without starting again at slot 0 for a second row; values that would need a
 // fifth slot (a fifth column, a second row) are dropped. No row leaves the four
 // slots exactly as they were. A null db or a failed query gives no row. Returns the
-// finished result: Rows().Count() tells whether a row came, failed() whether the
+// result: Rows().Count() tells whether a row came, failed() whether the
 // query could not run; a row left out for want of a moment, or else a second row,
 // which breaks the one-row-a-day rule of moon.db, is named in its problem().
 EventQueryResult ReadEventRow(ChartState& state, EventDatabase* db, std::string_view table,
@@ -182,7 +176,7 @@ EventQueryResult ReadEventRow(ChartState& state, EventDatabase* db, std::string_
 // The per-row read of a planets.db table: for each row kept (see above), in the
 // database's order, copies it into fields from slot 0 on (dropping values past the
 // fourth) and runs action once. No row: the action never runs and the slots keep
-// their values. Returns the finished result, as ReadEventRow does.
+// their values. Returns the result, as ReadEventRow does.
 EventQueryResult ForEachEventRow(ChartState& state, EventDatabase* db, std::string_view table,
                                  double fromDate, double toDate, EventFields& fields,
                                  const std::function<void()>& action);

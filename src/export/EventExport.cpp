@@ -27,25 +27,6 @@ std::string_view Trim(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-
-}  // namespace
-
-CalendarDay CivilFromDays(std::int64_t days) {
-    const std::int64_t z = days + 719468;
-    const std::int64_t era = FloorDiv(z, 146097);
-    const std::int64_t doe = z - era * 146097;
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const std::int64_t mp = (5 * doy + 2) / 153;
-    const int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    const int year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
-    return {year, month, day};
-}
-
-namespace {
-
 // Writes value as width digits with leading zeros.
 void PutDigits(char* at, int value, int width) {
     for (int i = width - 1; i >= 0; --i, value /= 10) at[i] = static_cast<char>('0' + value % 10);
@@ -53,7 +34,7 @@ void PutDigits(char* at, int value, int width) {
 
 // "YYYY-MM-DDTHH:MM:SS" of seconds from 1970 (years 1000 to 9999).
 std::string DateTimeText(std::int64_t seconds) {
-    const CalendarDay d = CivilFromDays(FloorDiv(seconds, kSecondsPerDay));
+    const CivilDate d = CivilFromDays(FloorDiv(seconds, kSecondsPerDay));
     const int s = static_cast<int>(seconds - FloorDiv(seconds, kSecondsPerDay) * kSecondsPerDay);
     std::string text = "0000-00-00T00:00:00";
     PutDigits(&text[0], d.year, 4);
@@ -128,7 +109,7 @@ public:
     void boundsOf(std::int64_t localSeconds, double& startUt, double& endUt) {
         const std::int64_t day = FloorDiv(localSeconds, kSecondsPerDay);
         if (day != day_) {
-            const CalendarDay d = CivilFromDays(day);
+            const CivilDate d = CivilFromDays(day);
             state_.year = d.year;
             state_.month = static_cast<std::int16_t>(d.month);
             state_.day = static_cast<std::int16_t>(d.day);
@@ -239,7 +220,7 @@ std::string LocalText(std::int64_t utSeconds, std::int32_t offsetSeconds) {
 
 std::string FixedZoneText(std::int32_t offsetSeconds) { return "UTC" + OffsetText(offsetSeconds); }
 
-EventExport CollectEvents(const ChartState& clockAndFiles, CalendarDay first, CalendarDay last,
+EventExport CollectEvents(const ChartState& clockAndFiles, CivilDate first, CivilDate last,
                           unsigned groups) {
     EventExport out;
     out.first = first;

@@ -14,15 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "astro/DayNumbers.h"
 #include "state/ChartState.h"
-
-// One local calendar day (Gregorian), 1900-01-01 to 2100-12-31 in practice.
-struct CalendarDay {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    auto operator<=>(const CalendarDay&) const = default;
-};
 
 // The groups of events that an export takes; a set is a bitwise or of them.
 enum EventGroup : unsigned {
@@ -73,8 +66,8 @@ struct ExportedEvent {
 // The events of a span, in time order (ties in the order of the groups above),
 // with the zone they are told in and what kept any of them from being read.
 struct EventExport {
-    CalendarDay first;
-    CalendarDay last;
+    CivilDate first;
+    CivilDate last;
     std::string zone;  // the zone's name ("Europe/Berlin") or fixed offset ("UTC+05:30")
     std::vector<ExportedEvent> events;
     // One line for each event file that could not be read whole, as the window's
@@ -88,11 +81,8 @@ struct EventExport {
 // localClock). The state itself is left as it is. An event file that is not set,
 // cannot be opened or read, or breaks the data contract adds a line to problems;
 // a file that groups do not need is not looked at.
-EventExport CollectEvents(const ChartState& clockAndFiles, CalendarDay first, CalendarDay last,
+EventExport CollectEvents(const ChartState& clockAndFiles, CivilDate first, CivilDate last,
                           unsigned groups = kAllEvents);
-
-// The civil date of a day counted from 1970-01-01 (day 0).
-CalendarDay CivilFromDays(std::int64_t days);
 
 // The UT instant as ISO 8601: "2000-01-21T04:40:27Z".
 std::string UtcText(std::int64_t utSeconds);

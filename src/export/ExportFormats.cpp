@@ -15,6 +15,9 @@
 #include <charconv>
 #include <memory>
 
+#include "SelwickProject.h"
+#include "astro/NumberText.h"
+
 namespace {
 
 constexpr std::int64_t kSecondsPerDay = 86400;
@@ -26,13 +29,6 @@ std::string Lower(std::string_view text) {
     return out;
 }
 
-// The shortest decimal text that reads back as the same double.
-std::string ShortestText(double value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
 // The instant as a libical UTC time (DTSTART and DTSTAMP end in "Z").
 icaltimetype IcalUtc(std::int64_t utSeconds) {
     std::int64_t days = utSeconds / kSecondsPerDay;
@@ -41,7 +37,7 @@ icaltimetype IcalUtc(std::int64_t utSeconds) {
         second += kSecondsPerDay;
         --days;
     }
-    const CalendarDay d = CivilFromDays(days);
+    const CivilDate d = CivilFromDays(days);
     icaltimetype t = icaltime_null_time();
     t.year = d.year;
     t.month = d.month;
@@ -54,7 +50,7 @@ icaltimetype IcalUtc(std::int64_t utSeconds) {
     return t;
 }
 
-std::string DayText(const CalendarDay& d) {
+std::string DayText(const CivilDate& d) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", d.year, d.month, d.day);
     return buffer;
@@ -120,7 +116,7 @@ QByteArray RenderIcs(const EventExport& events) {
     Component calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
     icalcomponent* cal = calendar.get();
     icalcomponent_add_property(cal, icalproperty_new_version("2.0"));
-    icalcomponent_add_property(cal, icalproperty_new_prodid("-//Selwick//Selwick 1.0 events//EN"));
+    icalcomponent_add_property(cal, icalproperty_new_prodid("-//Selwick//Selwick " SELWICK_VERSION " events//EN"));
     icalcomponent_add_property(cal, icalproperty_new_calscale("GREGORIAN"));
     const std::string name = "Selwick events " + DayText(events.first) + " to " + DayText(events.last);
     icalproperty* calName = icalproperty_new_x(name.c_str());

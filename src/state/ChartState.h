@@ -47,7 +47,6 @@ struct ChartState {
     std::string phaseColorEnd;
     std::string lunarEventsText;
     std::string planetEventsText;
-    double eventClock = 0;  // local time of day of the event being listed (date part 0)
 
     // The Moon's position of the last ComputeMoonPosition (or position source) call.
     double moonDeclination = 0;  // degrees

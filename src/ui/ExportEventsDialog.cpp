@@ -31,7 +31,7 @@ QDate Clamp(QDate date) {
     return date > kLastDay ? kLastDay : date;
 }
 
-CalendarDay DayOf(QDate date) { return {date.year(), date.month(), date.day()}; }
+CivilDate DayOf(QDate date) { return {date.year(), date.month(), date.day()}; }
 
 QString DateText(QDate date) { return date.toString(Qt::ISODate); }
 

@@ -24,7 +24,9 @@
 #include <exception>
 #include <utility>
 
+#include "SelwickProject.h"
 #include "astro/DayNumbers.h"
+#include "astro/FallbackPositionSource.h"
 #include "state/ChartControls.h"
 #include "chart/ChartRedraw.h"
 #include "ephemeris/EphemerisPositionSource.h"
@@ -167,9 +169,6 @@ QDate ClampToChartRange(const QDate& date) {
     return date;
 }
 
-// Writes image as a Windows bitmap (or another format of QImageWriter) under name
-// exactly as given. The old file, if any, is replaced only when the new one is
-// complete.
 // The save dialog's first folder: Charts beside the program, or, where the user
 // may not write there (an installed program in /usr/lib), the pictures folder.
 QString SaveFolder(const QString& programFolder) {
@@ -180,6 +179,9 @@ QString SaveFolder(const QString& programFolder) {
     return pictures.isEmpty() ? QDir::homePath() : pictures;
 }
 
+// Writes image as a Windows bitmap (or another format of QImageWriter) under name
+// exactly as given. The old file, if any, is replaced only when the new one is
+// complete.
 bool WriteBitmap(const QImage& image, const QString& name, QString* error,
                  const QByteArray& format = "BMP") {
     QSaveFile file(name);
@@ -252,7 +254,7 @@ Form1::Form1(UiServices services, QWidget* parent)
     : QMainWindow(parent), services_(std::move(services)), settings_(services_.settings) {
     if (!services_.redraw) services_.redraw = [](ChartContext& chart) { RedrawChart(chart); };
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Selwick 1.0"));
+    setWindowTitle(QStringLiteral("Selwick " SELWICK_VERSION));
     setWindowIcon(QIcon(QStringLiteral(":/selwick/selwick.png")));
     setFont(ControlFont());
 
@@ -577,10 +579,32 @@ void Form1::onChartPressed(Qt::MouseButton, Qt::KeyboardModifiers, float xTwips,
 void Form1::redrawChart() {
     ChartContext chart{state_, picture_, *selection_, *texts_};
     // No exception may cross the event loop; a failed redraw leaves what it drew.
-    try {
-        services_.redraw(chart);
-    } catch (const std::exception& e) {
-        qWarning("Selwick: the chart could not be drawn: %s", e.what());
+    auto redraw = [&] {
+        try {
+            services_.redraw(chart);
+        } catch (const std::exception& e) {
+            qWarning("Selwick: the chart could not be drawn: %s", e.what());
+        }
+    };
+    const bool fromEphemeris = ephemeris_ && state_.positionSource == ephemeris_;
+    if (fromEphemeris) ephemeris_->Retry();
+    redraw();
+    if (fromEphemeris && !ephemeris_->failure().empty()) {
+        // The samples before the failure came from the ephemeris: the chart is drawn
+        // again wholly from the model (the fallback keeps answering from it until the
+        // next Retry), and the user is told once, not at every redraw it fails.
+        const QString reason = QString::fromUtf8(ephemeris_->failure().c_str());
+        redraw();
+        if (!ephemerisFailureShown_ && services_.messages) {
+            services_.messages->warning(
+                this, QStringLiteral("Curves from the Ephemeris"),
+                QStringLiteral("The ephemeris cannot give the curves of this chart, so the chart's model "
+                               "draws them:\n%1")
+                    .arg(reason));
+        }
+        ephemerisFailureShown_ = true;
+    } else if (fromEphemeris) {
+        ephemerisFailureShown_ = false;
     }
     Picture9->update();
 }
@@ -591,7 +615,8 @@ std::shared_ptr<const PositionSource> Form1::ephemerisSource(QString* why) {
                                    ? ephemeris::EphemerisFolder()
                                    : QFile::encodeName(services_.ephemerisFolder).toStdString();
     try {
-        ephemeris_ = std::make_shared<const ephemeris::EphemerisPositionSource>(folder);
+        ephemeris_ = std::make_shared<const FallbackPositionSource>(
+            std::make_shared<const ephemeris::EphemerisPositionSource>(folder));
         mnuEphemerisItem->setToolTip(QStringLiteral("Draw the curves from Swiss Ephemeris (DE431) in %1, "
                                                     "the source of the event lists, instead of the "
                                                     "chart's closed-form model")
@@ -619,6 +644,7 @@ void Form1::onEphemerisChosen(bool checked) {
     } else {
         state_.positionSource.reset();
     }
+    ephemerisFailureShown_ = false;
     settings_.write(QStringLiteral("Ephem"), checked ? QStringLiteral("1") : QStringLiteral("0"));
     redrawChart();
 }

@@ -29,6 +29,7 @@
 #include "ui/UiServices.h"
 
 class ChartPicture;
+class FallbackPositionSource;
 class QAction;
 class QCheckBox;
 class QGroupBox;
@@ -177,6 +178,10 @@ private:
     // The clock of item 26, opened once when the zone is chosen or restored.
     std::shared_ptr<const NamedZoneClock> namedZone_;
     ZoneDialog* zoneDialog_ = nullptr;  // a child of the window
-    std::shared_ptr<const PositionSource> ephemeris_;  // opened at the first need
+    // The ephemeris source, opened at the first need, behind the model's fallback.
+    std::shared_ptr<const FallbackPositionSource> ephemeris_;
+    // The user has been told of the ephemeris's failure; cleared by a redraw that
+    // the ephemeris serves.
+    bool ephemerisFailureShown_ = false;
     bool unloaded_ = false;
 };

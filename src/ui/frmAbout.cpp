@@ -7,6 +7,8 @@
 
 #include <utility>
 
+#include "SelwickProject.h"
+
 #include "ui/UiServices.h"
 #include "ui/Twips.h"
 
@@ -42,7 +44,7 @@ frmAbout::frmAbout(std::shared_ptr<ShellOpener> shell, AboutLink homeLink, About
     lblTitle->setFont(titleFont);
     SetTextColour(lblTitle, VbColour(0x000000));
 
-    lblVersion = new QLabel(QStringLiteral("Version: 1.0"), this);
+    lblVersion = new QLabel(QStringLiteral("Version: " SELWICK_VERSION), this);
     lblVersion->setGeometry(TwipsRect(1920, 1080, 3885, 225));
     lblVersion->setAlignment(Qt::AlignCenter);
 

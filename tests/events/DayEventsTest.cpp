@@ -98,7 +98,6 @@ TEST(ShowDayEvents, LunarListKeepsTableOrder) {
     EXPECT_EQ(f.texts.planetEvents, "\r\n");
     EXPECT_EQ(f.state.lunarEventsText, f.texts.lunarEvents.substr(f.state.phaseText.size()));
     // The last listed event's time of day (0:30), with its date part 0.
-    EXPECT_NEAR(f.state.eventClock, 30.0 / 1440, 1e-9);
     EXPECT_NEAR(f.state.eventTime, 30.0 / 1440, 1e-9);
 }
 

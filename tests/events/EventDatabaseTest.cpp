@@ -93,7 +93,6 @@ TEST_F(EventReads, SingleRowFillsTheFourSlots) {
     const EventQueryResult result = ReadEventRow(state, &db, "fullnew", kApril8, kApril8 + 1, fields);
     EXPECT_EQ(state.queryText, "SELECT * FROM fullnew WHERE datetime >= 2455294.5 AND datetime <= 2455295.5");
     EXPECT_EQ(result.Rows().Count(), 1);
-    EXPECT_TRUE(result.finished());
     EXPECT_FALSE(result.failed());
     EXPECT_EQ(fields[0], FieldValue(2455295.125));
     EXPECT_TRUE(fields[1].is("F"));
@@ -145,21 +144,6 @@ TEST_F(EventReads, EachRowRunsTheActionWithThatRowInTheSlots) {
     EXPECT_EQ(seen[2][3].number(), kApril8 + 0.75);
     EXPECT_EQ(fields, seen[2]);
     EXPECT_EQ(result.Rows().Count(), 3);
-}
-
-TEST_F(EventReads, CountAndRowsStillServeAfterFinishRead) {
-    Make(kPlanetsSchema + EventRowSql("declination", kApril8 + 0.1, "'Mars'", "'N'") +
-         EventRowSql("declination", kApril8 + 0.2, "'Venus'", "'S'"));
-    EventQueryResult result = db.Query("SELECT * FROM declination");
-    result.FinishRead();
-    EXPECT_EQ(result.Rows().Count(), 2);
-    EXPECT_EQ(result.Rows().Count(), 2);
-    long enumerated = 0;
-    for (const EventRow& row : result.Rows()) {
-        EXPECT_EQ(std::distance(row.begin(), row.end()), 4);
-        ++enumerated;
-    }
-    EXPECT_EQ(enumerated, 2);
 }
 
 TEST_F(EventReads, SecondRowOfAMoonWindowIsDropped) {
@@ -316,7 +300,6 @@ TEST(EventDatabaseOpen, UnusableFiles) {
 
         EventDatabase db;
         db.Open(file.string());
-        db.SetOpenParameter("");
         EXPECT_FALSE(db.isOpen()) << c.id;
         EXPECT_EQ(db.error().rfind("moon.db" + c.reason + folder.str(), 0), 0u) << c.id << ": " << db.error();
 

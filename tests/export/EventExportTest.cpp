@@ -126,7 +126,7 @@ class Collect : public ::testing::Test {
 protected:
     void SetUp() override { OpenEventDatabases(state_, files_.folder()); }
     void TearDown() override { CloseEventDatabases(state_); }
-    EventExport collect(CalendarDay first, CalendarDay last, unsigned groups = kAllEvents) {
+    EventExport collect(CivilDate first, CivilDate last, unsigned groups = kAllEvents) {
         return CollectEvents(state_, first, last, groups);
     }
 

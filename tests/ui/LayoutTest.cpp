@@ -4,6 +4,7 @@
 #include <QTextEdit>
 
 #include "UiTestSupport.h"
+#include "SelwickProject.h"
 #include "ui/ChartPicture.h"
 
 namespace {
@@ -43,7 +44,7 @@ TEST(Layout, ControlsStandAtTheirPlaces) {
     };
     for (const Case& c : cases) EXPECT_EQ(c.control->geometry(), c.pixels) << c.id;
     EXPECT_EQ(form.centralWidget()->minimumSize(), QSize(792, 553));
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("Selwick 1.0"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Selwick " SELWICK_VERSION));
     EXPECT_FALSE(form.List2->isVisibleTo(&form));
 }
 

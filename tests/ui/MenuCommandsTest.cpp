@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "UiTestSupport.h"
+#include "SelwickProject.h"
 #include "events/EventDatabase.h"
 #include "ui/frmAbout.h"
 
@@ -147,7 +148,7 @@ TEST(AboutBox, OneNonModalBox) {
     EXPECT_EQ(about->parentWidget(), nullptr);
     EXPECT_EQ(about->windowTitle(), QStringLiteral("About"));
     EXPECT_EQ(about->lblTitle->text(), QStringLiteral("Selwick"));
-    EXPECT_EQ(about->lblVersion->text(), QStringLiteral("Version: 1.0"));
+    EXPECT_EQ(about->lblVersion->text(), QStringLiteral("Version: " SELWICK_VERSION));
     EXPECT_EQ(about->cmdOK->text(), QStringLiteral("OK"));
     EXPECT_TRUE(about->cmdOK->isDefault());
     EXPECT_EQ(about->size(), QSize(516, 296));

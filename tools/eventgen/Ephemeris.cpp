@@ -2,15 +2,14 @@
 
 #include <swephexp.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <iterator>
+
+#include "ephemeris/SwissEphemeris.h"
 
 namespace selwick::eventgen {
 namespace {
-
-constexpr const char *kPlanetFile = "sepl_18.se1";
-constexpr const char *kMoonFile = "semo_18.se1";
 
 int32 SweBody(Body body)
 {
@@ -37,17 +36,6 @@ int32 SweFlags(Frame frame)
     case Frame::Geometric: return SEFLG_SWIEPH | SEFLG_SPEED | SEFLG_TRUEPOS;
     }
     return SEFLG_SWIEPH | SEFLG_SPEED;
-}
-
-// The library appends a line break to some messages; one line is wanted.
-std::string OneLine(const char *text)
-{
-    std::string line;
-    for (const char *p = text; *p != '\0'; ++p)
-        line += (*p == '\n' || *p == '\r') ? ' ' : *p;
-    while (!line.empty() && (line.back() == ' ' || line.back() == ';'))
-        line.pop_back();
-    return line;
 }
 
 std::string PackageHint()
@@ -105,25 +93,14 @@ const char *BodyName(Body body)
 
 std::string CheckEphemerisFiles(const std::string &dir)
 {
-    // The library keeps at most AS_MAXCH - 1 characters of the path, plus the
-    // separator it appends.
-    if (dir.size() + 2 > AS_MAXCH)
-        return "ephemeris folder name too long (over " + std::to_string(AS_MAXCH - 2) +
-               " characters): " + dir;
-    for (const char *name : {kPlanetFile, kMoonFile}) {
-        const std::filesystem::path file = std::filesystem::path(dir) / name;
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(file, error))
-            return "Swiss Ephemeris file " + file.string() + " not found: " + PackageHint();
-    }
-    return {};
+    return ephemeris::EphemerisFolderProblem(dir, PackageHint());
 }
 
 EphemerisSession::EphemerisSession(const std::string &dir) : dir_(dir)
 {
     if (const std::string problem = CheckEphemerisFiles(dir); !problem.empty())
         throw EphemerisError(problem);
-    swe_set_ephe_path(dir.c_str());
+    ephemeris::UseEphemerisFolder(dir);
     // One probe per file, so that an unreadable or foreign file fails here,
     // before any work.
     Compute(Body::Sun, 2451545.0, Frame::ApparentEcliptic);
@@ -132,21 +109,18 @@ EphemerisSession::EphemerisSession(const std::string &dir) : dir_(dir)
 
 EphemerisSession::~EphemerisSession()
 {
-    swe_close();
+    ephemeris::CloseEphemerisFiles();
 }
 
 Position EphemerisSession::Compute(Body body, double jdUt, Frame frame) const
 {
-    Position position{};
-    char error[AS_MAXCH] = "";
-    const int32 returned = swe_calc_ut(jdUt, SweBody(body), SweFlags(frame), position.data(), error);
-    if (returned < 0 || (returned & SEFLG_SWIEPH) == 0 || error[0] != '\0') {
-        std::string reason = OneLine(error);
-        if (reason.empty())
-            reason = "the library used another ephemeris";
+    double values[6] = {};
+    if (std::string reason; !ephemeris::CalcFromFiles(jdUt, SweBody(body), SweFlags(frame), values, reason)) {
         throw EphemerisError("no DE431 position of " + std::string(BodyName(body)) + " at JD " +
                              JdText(jdUt) + " from " + dir_ + " (" + reason + "); " + PackageHint());
     }
+    Position position{};
+    std::copy(std::begin(values), std::end(values), position.begin());
     return position;
 }
 
@@ -170,7 +144,7 @@ std::vector<Eclipse> EphemerisSession::LunarEclipses(double beginJd, double endJ
         const int32 flags = swe_lun_eclipse_when(startJd, SEFLG_SWIEPH, 0, times, 0, error);
         if (flags < 0)
             throw EphemerisError("lunar eclipse search from JD " + JdText(startJd) + " failed (" +
-                                 OneLine(error) + "); " + PackageHint());
+                                 ephemeris::OneLine(error) + "); " + PackageHint());
         CheckEclipseEphemeris(times[0]);
         if (times[0] >= endJd)
             break;
@@ -192,7 +166,7 @@ std::vector<Eclipse> EphemerisSession::SolarEclipses(double beginJd, double endJ
         const int32 flags = swe_sol_eclipse_when_glob(startJd, SEFLG_SWIEPH, 0, times, 0, error);
         if (flags < 0)
             throw EphemerisError("solar eclipse search from JD " + JdText(startJd) + " failed (" +
-                                 OneLine(error) + "); " + PackageHint());
+                                 ephemeris::OneLine(error) + "); " + PackageHint());
         CheckEclipseEphemeris(times[0]);
         if (times[0] >= endJd)
             break;

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "ephemeris/EphemerisPositionSource.h"
+
 namespace selwick::eventgen {
 
 /// A failure to get a position or eclipse from the ephemeris files; what() says
@@ -26,7 +28,7 @@ public:
 };
 
 /// Folder where Debian's swe-basic-data installs the ephemeris files.
-inline constexpr const char *kDefaultEphemerisDir = "/usr/share/libswe/ephe";
+using ephemeris::kDefaultEphemerisDir;
 
 /// IAU 2012 astronomical unit in km, the value Swiss Ephemeris uses.
 inline constexpr double kKmPerAu = 149597870.7;
@@ -55,9 +57,10 @@ struct Eclipse {
     std::string kind;
 };
 
-/// Returns an empty string when `dir` holds both ephemeris files, otherwise one
-/// line saying which file is missing where and that the package swe-basic-data
-/// (or --ephe DIR) provides them.
+/// Returns an empty string when `dir` holds both ephemeris files and the library
+/// can take its name, otherwise one line saying why: the name holds ':' or ';',
+/// or which file is missing where and that the package swe-basic-data (or
+/// --ephe DIR) provides them.
 std::string CheckEphemerisFiles(const std::string &dir);
 
 /// Swiss Ephemeris opened on one folder for the calling thread; closes the
