@@ -341,9 +341,15 @@ long CheckFile(const std::string &dir, const std::string &fileName, bool isMoon,
         checker.Problem(fileName + ": cannot read: " + integrity.error());
         return 0;
     }
-    const std::string verdict = integrity.Rows().Count() > 0 && !integrity.Rows().rows[0].values.empty()
-                                    ? integrity.Rows().rows[0].values[0].text()
-                                    : std::string("no answer");
+    std::string verdict = integrity.Rows().Count() > 0 && !integrity.Rows().rows[0].values.empty()
+                              ? integrity.Rows().rows[0].values[0].text()
+                              : std::string("no answer");
+    // Its answer comes in lines ("*** in database main ***", "Page 94: ..."): one line here.
+    if (const std::string header = "*** in database main ***\n"; verdict.starts_with(header))
+        verdict.erase(0, header.size());
+    for (char &c : verdict)
+        if (c == '\n')
+            c = ' ';
     if (verdict != "ok") {
         checker.Problem(fileName + ": damaged: SQLite's integrity check says: " + verdict);
         return 0;
