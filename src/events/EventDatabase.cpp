@@ -2,9 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -84,16 +81,19 @@ int PastDeadline(void* deadline) {
 // SQLite's file format number for WAL at bytes 18 and 19 of the header.
 constexpr unsigned char kWalFormat = 2;
 
-// Whether the database file at path is in WAL mode. Read without blocking from
-// a file already known to be a regular file; false when it cannot be read, which
-// SQLite then reports.
-bool IsWalFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
+// Whether the file SQLite opened for db is in WAL mode. Read through SQLite's own
+// handle of the file, before SQLite reads anything: a second descriptor of ours,
+// once closed, would drop every POSIX lock this process holds on the file. False
+// when the header cannot be read, which SQLite then reports.
+bool IsWalDatabase(sqlite3* db) {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || file == nullptr ||
+        file->pMethods == nullptr) {
+        return false;
+    }
     unsigned char header[20] = {};
-    const ssize_t got = ::pread(fd, header, sizeof header, 0);
-    ::close(fd);
-    return got == static_cast<ssize_t>(sizeof header) && header[18] == kWalFormat && header[19] == kWalFormat;
+    return file->pMethods->xRead(file, header, sizeof header, 0) == SQLITE_OK && header[18] == kWalFormat &&
+           header[19] == kWalFormat;
 }
 
 // path as an SQLite URI filename, read-only, immutable when asked: every byte
@@ -264,9 +264,13 @@ void EventDatabase::Open(const std::string& path) {
     // SQLite need not lock it around every call. A file in WAL mode would need
     // -wal and -shm files beside it even to be read; immutable reads it without
     // them (and without locks: nothing writes the event files in place).
-    const std::string uri = ReadOnlyUri(path, IsWalFile(path));
-    const int rc =
-        sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
+    constexpr int kFlags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
+    int rc = sqlite3_open_v2(ReadOnlyUri(path, false).c_str(), &raw, kFlags, nullptr);
+    if (rc == SQLITE_OK && IsWalDatabase(raw)) {
+        sqlite3_close_v2(raw);
+        raw = nullptr;
+        rc = sqlite3_open_v2(ReadOnlyUri(path, true).c_str(), &raw, kFlags, nullptr);
+    }
     auto handle = std::make_unique<Handle>(Handle{Connection(raw)});
     if (rc != SQLITE_OK) {
         Fail(where + ": " + (raw ? Reason(raw) : sqlite3_errstr(rc)), raw ? sqlite3_extended_errcode(raw) : rc,

@@ -1,5 +1,6 @@
 #include "events/FieldValue.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -152,6 +153,11 @@ std::string DecimalText(double value) {
 
 std::string ValidUtf8(std::string_view bytes, bool* repaired) {
     static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    // Most texts of the files are ASCII: taken as they are.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        if (repaired) *repaired = false;
+        return std::string(bytes);
+    }
     std::string out;
     out.reserve(bytes.size());
     bool replaced = false;
