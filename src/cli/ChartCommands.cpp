@@ -127,8 +127,10 @@ private:
     // empty window, so that a missing table or column is named before the redraw
     // quietly leaves its events out; then the faults that the window queries
     // cannot see (EventDatabase::contractProblem), and last the rows of the shown
-    // day's window that the lists would drop: one without a moment, a second row
-    // of a moon.db table, a Moon's distance that does not start with a number.
+    // day's window that the lists would drop or show badly: one without a moment,
+    // a second row of a moon.db table, a kind letter the list does not read, a
+    // Moon's distance that does not start with a number, a planet without a name
+    // (EventRowProblem, the check the export makes too).
     void checkEventFiles() {
         ChartState day;
         day.year = selection_.year;
@@ -163,12 +165,16 @@ private:
                 for (const char* table : f.tables) {
                     if (!problem.empty()) break;
                     EventFields fields{};
+                    std::string rowFault;
                     const EventQueryResult result =
                         f.moon ? ReadEventRow(day, f.db, table, day.julianDate, dayEnd, fields)
-                               : ForEachEventRow(day, f.db, table, day.julianDate, dayEnd, fields, {});
+                               : ForEachEventRow(day, f.db, table, day.julianDate, dayEnd, fields, [&] {
+                                     if (rowFault.empty()) rowFault = EventRowProblem(*f.db, table, false, fields);
+                                 });
                     std::string fault = result.problem();
                     if (fault.empty() && f.moon)
                         fault = LunarRowProblem(*f.db, table, fields, result.Rows().Count());
+                    if (fault.empty()) fault = rowFault;
                     if (!fault.empty()) problem = EventFileNote(*f.db, fault);
                 }
             }

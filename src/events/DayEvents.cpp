@@ -149,12 +149,8 @@ std::string SkippedDayNote(const ChartState& state, const ChartSelection& select
 
 std::string LunarRowProblem(const EventDatabase& db, std::string_view table, const EventFields& fields,
                             long rows) {
-    if (rows <= 0 || table != "distance") return {};
-    bool valid = false;
-    fields[2].number(&valid);
-    if (valid) return {};
-    return db.fileName() + " in " + db.folder() +
-           ": table distance: a row whose distance does not start with a number";
+    if (rows <= 0) return {};
+    return EventRowProblem(db, table, true, fields);
 }
 
 std::string EventClockText(double dayFraction) {
@@ -284,6 +280,7 @@ void ShowDayEvents(ChartContext& chart, EventFields& fields) {
     for (const std::string_view table : {"distance", "declination"}) {
         const EventQueryResult result =
             ForEachEventRow(s, planetsDb, table, planetDay.startUt, planetDay.endUt, fields, [&] {
+                if (planetsFailure.empty()) planetsFailure = EventRowProblem(*planetsDb, table, false, fields);
                 s.eventTime = LocalEventTime(s, fields);
                 s.planetEventsText += EventListLine(s, PlanetEventName(table, fields[1]), fields,
                                                     planetDay.startUt, planetDay.endUt) +

@@ -12,8 +12,9 @@
 // An event file that cannot serve its queries (missing, damaged, lacking a table,
 // locked) or that breaks the data contract (EventDatabase::contractProblem, a
 // row of the day's window without a numeric moment in its fourth column, a second
-// row in one day's window of moon.db, a Moon's distance that does not start with
-// a number) does not leave its list silently short: the list ends with one line
+// row in one day's window of moon.db, a kind letter the list does not read, a
+// Moon's distance that does not start with a number, a planets.db row without a
+// body name) does not leave its list silently short: the list ends with one line
 // naming the file and the fix (EventFileNote). With sound files the lists hold
 // the events only.
 #pragma once
@@ -58,9 +59,10 @@ std::string EventListLine(const ChartState& state, std::string_view name, const 
                           double dayStartUt, double dayEndUt);
 
 // The fault of the moon.db row that ReadEventRow put into fields for table (rows:
-// its Rows().Count()), naming db's file and the table: a distance row whose
-// information does not start with a number, which makes it neither apogee nor
-// perigee. Empty when the row is sound or no row came.
+// its Rows().Count()), naming db's file and the table (EventRowProblem): a kind
+// letter the list does not read, or a distance row whose information does not
+// start with a number, which makes it neither apogee nor perigee. Empty when the
+// row is sound or no row came.
 std::string LunarRowProblem(const EventDatabase& db, std::string_view table, const EventFields& fields,
                             long rows);
 

@@ -3,7 +3,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -48,9 +51,81 @@ bool IsLock(int rc) {
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
+EventFailureKind KindOf(int rc, int systemError) {
+    switch (rc & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return EventFailureKind::kLocked;
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return EventFailureKind::kUnreadable;
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+        return systemError == EACCES || systemError == EPERM ? EventFailureKind::kUnreadable
+                                                             : EventFailureKind::kOther;
+    default:
+        return EventFailureKind::kOther;  // SQLITE_NOTADB, SQLITE_CORRUPT, SQLITE_INTERRUPT, ...
+    }
+}
+
+// Statements check the clock every this many virtual machine steps (well under
+// a millisecond of work each).
+constexpr int kProgressSteps = 10000;
+
+// The progress handler's answer: non-zero (stop the statement) once its deadline
+// has passed.
+int PastDeadline(void* deadline) {
+    return std::chrono::steady_clock::now() > *static_cast<std::chrono::steady_clock::time_point*>(deadline);
+}
+
+// SQLite's file format number for WAL at bytes 18 and 19 of the header.
+constexpr unsigned char kWalFormat = 2;
+
+// Whether the file SQLite opened for db is in WAL mode. Read through SQLite's own
+// handle of the file, before SQLite reads anything: a second descriptor of ours,
+// once closed, would drop every POSIX lock this process holds on the file. False
+// when the header cannot be read, which SQLite then reports.
+bool IsWalDatabase(sqlite3* db) {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || file == nullptr ||
+        file->pMethods == nullptr) {
+        return false;
+    }
+    unsigned char header[20] = {};
+    return file->pMethods->xRead(file, header, sizeof header, 0) == SQLITE_OK && header[18] == kWalFormat &&
+           header[19] == kWalFormat;
+}
+
+// path as an SQLite URI filename, read-only, immutable when asked: every byte
+// that the URI syntax gives a meaning ('%', '?', '#') or that is not printable
+// ASCII is percent-encoded.
+std::string ReadOnlyUri(const std::string& path, bool immutable) {
+    std::string uri = path.starts_with('/') ? "file://" : "file:";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte >= 0x7F || c == '%' || c == '?' || c == '#') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
+            uri += escaped;
+        } else {
+            uri += c;
+        }
+    }
+    uri += "?mode=ro";
+    if (immutable) uri += "&immutable=1";
+    return uri;
+}
+
+// Why a statement stopped by the progress handler failed.
+std::string InterruptedReason() {
+    return "a query ran longer than " + std::to_string(kQueryLimitSeconds) +
+           " s and was stopped (the file makes SQLite work without end)";
+}
+
 // SQLite's reason, with the system's where SQLite's alone is vague: "unable to open
 // database file (Permission denied)".
 std::string Reason(sqlite3* db) {
+    if ((sqlite3_extended_errcode(db) & 0xFF) == SQLITE_INTERRUPT) return InterruptedReason();
     std::string reason = sqlite3_errmsg(db);
     const int systemError = sqlite3_system_errno(db);
     if ((sqlite3_extended_errcode(db) & 0xFF) == SQLITE_CANTOPEN && systemError != 0) {
@@ -66,7 +141,7 @@ bool OnlyBlanksAndSemicolons(const char* text) {
     return true;
 }
 
-FieldValue ColumnValue(sqlite3_stmt* stmt, int column) {
+FieldValue ColumnValue(sqlite3_stmt* stmt, int column, bool& repaired) {
     switch (sqlite3_column_type(stmt, column)) {
     case SQLITE_INTEGER:
         return FieldValue(static_cast<std::int64_t>(sqlite3_column_int64(stmt, column)));
@@ -74,10 +149,14 @@ FieldValue ColumnValue(sqlite3_stmt* stmt, int column) {
         return FieldValue(sqlite3_column_double(stmt, column));
     case SQLITE_NULL:
         return FieldValue::null();
-    default: {  // SQLITE_TEXT, SQLITE_BLOB: the bytes as they are
+    default: {  // SQLITE_TEXT, SQLITE_BLOB: the bytes as UTF-8
         const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, column));
         const int size = sqlite3_column_bytes(stmt, column);
-        return FieldValue(std::string(bytes ? bytes : "", bytes ? static_cast<std::size_t>(size) : 0));
+        bool replaced = false;
+        std::string text = ValidUtf8(
+            std::string_view(bytes ? bytes : "", bytes ? static_cast<std::size_t>(size) : 0), &replaced);
+        repaired = repaired || replaced;
+        return FieldValue(std::move(text));
     }
     }
 }
@@ -87,6 +166,14 @@ FieldValue ColumnValue(sqlite3_stmt* stmt, int column) {
 struct EventDatabase::Handle {
     Connection db;
     bool waitsForLocks = false;
+    std::chrono::steady_clock::time_point deadline{};
+
+    // Arms the time limit for the statements that follow, until the next call.
+    void StartClock() { deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kQueryLimitSeconds); }
+    void WatchTime() {
+        StartClock();
+        sqlite3_progress_handler(db.get(), kProgressSteps, PastDeadline, &deadline);
+    }
 
     // A query waits for a lock only while the file was not found locked by the
     // query before: a lock that stays costs one wait, not one per query.
@@ -129,6 +216,24 @@ std::string EventDatabase::folder() const {
 
 bool EventDatabase::isOpen() const { return handle_ != nullptr; }
 
+void EventDatabase::Fail(const std::string& reason, int rc, int systemError, bool unusable) {
+    error_ = reason;
+    if (unusable) openError_ = reason;
+    const EventFailureKind kind = KindOf(rc, systemError);
+    if (kind == EventFailureKind::kOther || failureKind(reason) == kind) return;
+    // A lock or a permission gives the same few reasons again and again.
+    constexpr std::size_t kKeptReasons = 8;
+    if (failureKinds_.size() == kKeptReasons) failureKinds_.erase(failureKinds_.begin());
+    failureKinds_.emplace_back(reason, kind);
+}
+
+EventFailureKind EventDatabase::failureKind(const std::string& reason) const {
+    for (const auto& [text, kind] : failureKinds_) {
+        if (text == reason) return kind;
+    }
+    return EventFailureKind::kOther;
+}
+
 void EventDatabase::Open(const std::string& path) {
     handle_.reset();
     path_ = path;
@@ -136,27 +241,40 @@ void EventDatabase::Open(const std::string& path) {
     openError_.clear();
     contractProblem_.clear();
 
-    auto fail = [this](const std::string& reason) {
-        openError_ = reason;
-        error_ = reason;
-    };
     const std::string where = fileName() + " in " + folder();
 
     // Checked first so that the message can say plainly what is wrong; the
-    // read-only flag below would refuse to create the file all the same.
+    // read-only flag below would refuse to create the file all the same. The
+    // stat follows a symbolic link and opens nothing: a FIFO would block the
+    // open below for good. A stat that fails otherwise (a folder that may not be
+    // searched) is left to SQLite, whose reason then carries the system's.
     std::error_code ec;
-    if (fs::status(path, ec).type() == fs::file_type::not_found) {
-        fail(fileName() + " not found in " + folder());
+    const fs::file_type type = fs::status(path, ec).type();
+    if (type == fs::file_type::not_found) {
+        Fail(fileName() + " not found in " + folder(), SQLITE_CANTOPEN, ENOENT, true);
+        return;
+    }
+    if (!ec && type != fs::file_type::regular) {
+        Fail(where + " is not a regular file", SQLITE_CANTOPEN, 0, true);
         return;
     }
 
     sqlite3* raw = nullptr;
     // NOMUTEX: a connection is used by one thread at a time (the window's), so
-    // SQLite need not lock it around every call.
-    const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    // SQLite need not lock it around every call. A file in WAL mode would need
+    // -wal and -shm files beside it even to be read; immutable reads it without
+    // them (and without locks: nothing writes the event files in place).
+    constexpr int kFlags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
+    int rc = sqlite3_open_v2(ReadOnlyUri(path, false).c_str(), &raw, kFlags, nullptr);
+    if (rc == SQLITE_OK && IsWalDatabase(raw)) {
+        sqlite3_close_v2(raw);
+        raw = nullptr;
+        rc = sqlite3_open_v2(ReadOnlyUri(path, true).c_str(), &raw, kFlags, nullptr);
+    }
     auto handle = std::make_unique<Handle>(Handle{Connection(raw)});
     if (rc != SQLITE_OK) {
-        fail(where + ": " + (raw ? Reason(raw) : sqlite3_errstr(rc)));
+        Fail(where + ": " + (raw ? Reason(raw) : sqlite3_errstr(rc)), raw ? sqlite3_extended_errcode(raw) : rc,
+             raw ? sqlite3_system_errno(raw) : 0, true);
         return;
     }
     CheckReadable(std::move(handle));
@@ -174,7 +292,7 @@ void EventDatabase::OpenImage(const std::string& path, std::span<const std::uint
     const int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     auto handle = std::make_unique<Handle>(Handle{Connection(raw)});
     if (rc != SQLITE_OK) {
-        openError_ = error_ = where + ": " + (raw ? Reason(raw) : sqlite3_errstr(rc));
+        Fail(where + ": " + (raw ? Reason(raw) : sqlite3_errstr(rc)), rc, 0, true);
         return;
     }
     // READONLY: SQLite refuses every write to the image and never changes its bytes,
@@ -184,7 +302,7 @@ void EventDatabase::OpenImage(const std::string& path, std::span<const std::uint
     auto* bytes = image.empty() ? &noBytes : const_cast<unsigned char*>(image.data());
     const auto size = static_cast<sqlite3_int64>(image.size());
     if (sqlite3_deserialize(raw, "main", bytes, size, size, SQLITE_DESERIALIZE_READONLY) != SQLITE_OK) {
-        openError_ = error_ = where + ": " + Reason(raw);
+        Fail(where + ": " + Reason(raw), sqlite3_extended_errcode(raw), 0, true);
         return;
     }
     CheckReadable(std::move(handle));
@@ -193,17 +311,19 @@ void EventDatabase::OpenImage(const std::string& path, std::span<const std::uint
 void EventDatabase::CheckReadable(std::unique_ptr<Handle> handle) {
     sqlite3* db = handle->db.get();
     const std::string where = fileName() + " in " + folder();
-    auto fail = [this](const std::string& reason) {
-        openError_ = reason;
-        error_ = reason;
+    auto fail = [&](const std::string& reason) {
+        Fail(reason, sqlite3_extended_errcode(db), sqlite3_system_errno(db), true);
     };
     handle->NoteLocked(false);
+    handle->WatchTime();
+    // No statement of a reader changes the file; this makes SQLite refuse any that would.
+    sqlite3_exec(db, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
 
     // A lock held by another program is no fault of the file: it stays open, and
     // its queries read again once the lock is gone.
     auto keepLocked = [&] {
         handle->NoteLocked(true);
-        error_ = where + ": " + sqlite3_errmsg(db);
+        Fail(where + ": " + sqlite3_errmsg(db), sqlite3_extended_errcode(db), 0, false);
         handle_ = std::move(handle);
     };
 
@@ -230,7 +350,33 @@ void EventDatabase::CheckReadable(std::unique_ptr<Handle> handle) {
     // A zero-byte file is a valid empty database to SQLite, but to us it is an
     // event file that was never written.
     if (tables == 0) {
-        fail(where + ": the file holds no tables");
+        Fail(where + ": the file holds no tables", SQLITE_NOTADB, 0, true);
+        return;
+    }
+
+    // The event files hold plain tables only. A view or virtual table in their
+    // place would run whatever its definition says at every query (a view over an
+    // endless recursive query never answers), so the file is refused at once.
+    // Only the schema's text is read here; nothing it defines is run.
+    if (sqlite3_prepare_v2(db,
+                           "SELECT name, type = 'view' FROM sqlite_master WHERE type = 'view' OR "
+                           "(type = 'table' AND sql LIKE 'CREATE VIRTUAL TABLE%') ORDER BY rowid LIMIT 1",
+                           -1, &rawStmt, nullptr) != SQLITE_OK) {
+        fail(where + ": " + Reason(db));
+        return;
+    }
+    Statement schema(rawStmt);
+    const int stepped = sqlite3_step(schema.get());
+    if (stepped == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(schema.get(), 0));
+        const bool view = sqlite3_column_int(schema.get(), 1) != 0;
+        Fail(where + ": " + ValidUtf8(name ? name : "") + (view ? " is a view" : " is a virtual table") +
+                 ", not a table",
+             SQLITE_NOTADB, 0, true);
+        return;
+    }
+    if (stepped != SQLITE_DONE || !Finalize(schema, db, reason)) {
+        fail(where + ": " + Reason(db));
         return;
     }
 
@@ -253,9 +399,14 @@ EventQueryResult EventDatabase::Query(const std::string& sql) {
     sqlite3* db = handle_->db.get();
     const auto where = [this] { return fileName() + " in " + folder() + ": "; };
     const auto failInSqlite = [&] {
-        if (IsLock(sqlite3_extended_errcode(db))) handle_->NoteLocked(true);
-        return fail(where() + sqlite3_errmsg(db));
+        const int rc = sqlite3_extended_errcode(db);
+        if (IsLock(rc)) handle_->NoteLocked(true);
+        result.rows_.rows.clear();
+        result.error_ = where() + ((rc & 0xFF) == SQLITE_INTERRUPT ? InterruptedReason() : sqlite3_errmsg(db));
+        Fail(result.error_, rc, sqlite3_system_errno(db), false);
+        return result;
     };
+    handle_->StartClock();
 
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
@@ -277,7 +428,7 @@ EventQueryResult EventDatabase::Query(const std::string& sql) {
         if (rc != SQLITE_ROW) return failInSqlite();
         EventRow row;
         row.values.reserve(static_cast<std::size_t>(columns));
-        for (int c = 0; c < columns; ++c) row.values.push_back(ColumnValue(stmt.get(), c));
+        for (int c = 0; c < columns; ++c) row.values.push_back(ColumnValue(stmt.get(), c, row.textRepaired));
         result.rows_.rows.push_back(std::move(row));
     }
     std::string reason;
@@ -292,6 +443,7 @@ void EventDatabase::CheckContract(std::span<const std::string_view> tables) {
     contractProblem_.clear();
     if (!handle_) return;
     sqlite3* db = handle_->db.get();
+    handle_->StartClock();
     const std::string where = fileName() + " in " + folder() + ": table ";
     for (const std::string_view table : tables) {
         const std::string name(table);
@@ -323,7 +475,7 @@ void EventDatabase::CheckContract(std::span<const std::string_view> tables) {
                 handle_->NoteLocked(true);
                 continue;
             }
-            contractProblem_ = where + name + ": " + sqlite3_errmsg(db);
+            contractProblem_ = where + name + ": " + Reason(db);
             return;
         }
         const sqlite3_int64 notNumbers = sqlite3_column_int64(raw, 0);
@@ -434,9 +586,7 @@ EventQueryResult ReadEventRow(ChartState& state, EventDatabase* db, std::string_
                               double fromDate, double toDate, EventFields& fields) {
     EventQueryResult result = RunWindowQuery(state, db, table, fromDate, toDate);
     if (const long rows = result.Rows().Count(); rows > 1 && result.problem().empty()) {
-        EventResultAccess::SetProblem(result, db->fileName() + " in " + db->folder() + ": table " +
-                                                  std::string(table) + ": " + std::to_string(rows) +
-                                                  " rows within one day, where one is read");
+        EventResultAccess::SetProblem(result, OneRowADayProblem(*db, table, rows));
     }
     // One index for the whole result: a second row would go on at slot 4 and is dropped.
     std::size_t index = 0;
@@ -464,17 +614,73 @@ EventQueryResult ForEachEventRow(ChartState& state, EventDatabase* db, std::stri
     return result;
 }
 
+std::string_view EventKindLetters(std::string_view table, bool moon) {
+    if (!moon) return {};
+    if (table == "fullnew") return "NF";
+    if (table == "declination" || table == "latitude") return "NS";
+    return {};
+}
+
+EventRowFault CheckEventRow(std::string_view table, bool moon, const EventFields& fields) {
+    if (!moon) {
+        return fields[1].isText() && !fields[1].text().empty() ? EventRowFault::kNone : EventRowFault::kNoBody;
+    }
+    if (table == "distance") {
+        bool valid = false;
+        fields[2].number(&valid);
+        return valid ? EventRowFault::kNone : EventRowFault::kNoDistance;
+    }
+    const std::string_view letters = EventKindLetters(table, moon);
+    if (letters.empty()) return EventRowFault::kNone;
+    for (const char letter : letters) {
+        if (fields[1].is(std::string_view(&letter, 1))) return EventRowFault::kNone;
+    }
+    return EventRowFault::kUnknownKind;
+}
+
+std::string EventRowProblem(const EventDatabase& db, std::string_view table, bool moon,
+                            const EventFields& fields) {
+    std::string what;
+    switch (CheckEventRow(table, moon, fields)) {
+    case EventRowFault::kNone:
+        return {};
+    case EventRowFault::kUnknownKind: {
+        const std::string_view letters = EventKindLetters(table, moon);
+        what = "a row whose kind is not ";
+        for (std::size_t i = 0; i < letters.size(); ++i) {
+            if (i > 0) what += i + 1 == letters.size() ? " or " : ", ";
+            what += letters[i];
+        }
+        break;
+    }
+    case EventRowFault::kNoDistance:
+        what = "a row whose distance does not start with a number";
+        break;
+    case EventRowFault::kNoBody:
+        what = "a row without a body name";
+        break;
+    }
+    return db.fileName() + " in " + db.folder() + ": table " + std::string(table) + ": " + what;
+}
+
+std::string OneRowADayProblem(const EventDatabase& db, std::string_view table, long rows) {
+    if (rows <= 1) return {};
+    return db.fileName() + " in " + db.folder() + ": table " + std::string(table) + ": " + std::to_string(rows) +
+           " rows within one day, where one is read";
+}
+
 std::string EventFileNote(const EventDatabase& db, const std::string& reason) {
     const std::string& why = reason.empty() ? db.error() : reason;
     if (why.empty()) return {};
     // A file that another program holds, or that this user may not read, is not
     // mended by making it again: say what does help instead.
-    if (why.find("database is locked") != std::string::npos ||
-        why.find("database table is locked") != std::string::npos) {
+    switch (db.failureKind(why)) {
+    case EventFailureKind::kLocked:
         return why + ": close the program that holds it";
-    }
-    if (why.find("Permission denied") != std::string::npos) {
+    case EventFailureKind::kUnreadable:
         return why + ": make the file and its folder readable";
+    case EventFailureKind::kOther:
+        break;
     }
     std::string folder = db.folder();
     if (folder.find_first_of(" \t'\"") != std::string::npos) folder = '"' + folder + '"';

@@ -8,6 +8,16 @@
 // soon as the lock is gone. Every failure keeps its reason (error(),
 // EventQueryResult::error()) for the window and selwick-cli to show; nothing throws.
 //
+// Only regular files are opened (a FIFO, device or folder named moon.db is
+// refused after a stat, before anything could block on it), and a file whose
+// schema holds a view or a virtual table is refused at open: the contract's
+// tables are plain tables. Every statement is stopped after kQueryLimitSeconds of
+// work, so that no crafted file can hang a reader. A file in WAL mode is opened
+// immutable, so that no -wal or -shm file is ever made beside it (such a file is
+// not waited for when locked); all others are opened read-only with SQLite's
+// locking as usual. Texts are read as UTF-8, each invalid sequence replaced by
+// U+FFFD (ValidUtf8).
+//
 // Event moments are Julian dates on Universal Time (2000-01-01 0h UT is
 // JD 2451544.5). Every table has four columns; its numeric column `datetime` holds
 // the event's moment, and the fourth column holds the same moment again.
@@ -21,6 +31,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "state/ChartState.h"
@@ -30,6 +41,8 @@
 class EventRow {
 public:
     std::vector<FieldValue> values;
+    // True when a text of the row held invalid UTF-8 (replaced in values).
+    bool textRepaired = false;
     auto begin() const { return values.begin(); }
     auto end() const { return values.end(); }
 };
@@ -67,6 +80,20 @@ private:
     std::string error_;
     std::string problem_;
 };
+
+// What kind of failure keeps an event file from serving its queries, told by
+// SQLite's result code and the system's errno (never by message text); it chooses
+// the help EventFileNote offers.
+enum class EventFailureKind {
+    kOther,       // missing, damaged, foreign, refused: making the file again helps
+    kLocked,      // SQLITE_BUSY, SQLITE_LOCKED: another program holds it
+    kUnreadable,  // SQLITE_PERM, or a failed open with EACCES/EPERM: permissions
+};
+
+// How long one statement may work on an event file before it is stopped
+// (SQLITE_INTERRUPT). The real files answer any query of the program in
+// milliseconds; only a crafted file (a view over an endless query) reaches this.
+inline constexpr int kQueryLimitSeconds = 4;
 
 // One event file, opened read-only.
 class EventDatabase {
@@ -116,9 +143,15 @@ public:
     // Why the file could not be opened, or why the last query failed; empty when
     // all is well.
     const std::string& error() const { return error_; }
+    // The kind of the failure that gave reason (an error() this database gave
+    // before, or a result's error()); kOther for any other text.
+    EventFailureKind failureKind(const std::string& reason) const;
 
 private:
     struct Handle;
+    // Keeps reason as error() (and as the reason the database is unusable when
+    // unusable), with the kind SQLite's result code rc and errno systemError give.
+    void Fail(const std::string& reason, int rc, int systemError, bool unusable);
     // The rest of opening, once SQLite has the file or image: reads the schema.
     void CheckReadable(std::unique_ptr<Handle> handle);
     std::unique_ptr<Handle> handle_;
@@ -126,6 +159,8 @@ private:
     std::string error_;
     std::string openError_;  // the reason the database is unusable, kept after queries
     std::string contractProblem_;
+    // The reasons given for locks and permissions, newest last (a few at most).
+    std::vector<std::pair<std::string, EventFailureKind>> failureKinds_;
 };
 
 // The four-slot row buffer of one redraw.
@@ -180,6 +215,33 @@ EventQueryResult ReadEventRow(ChartState& state, EventDatabase* db, std::string_
 EventQueryResult ForEachEventRow(ChartState& state, EventDatabase* db, std::string_view table,
                                  double fromDate, double toDate, EventFields& fields,
                                  const std::function<void()>& action);
+
+// What the lists need of one row of an event file, the one check of every
+// reader (the lists, selwick-cli, the export, selwick-events --verify).
+enum class EventRowFault {
+    kNone,
+    kUnknownKind,  // moon.db: a kind letter other than EventKindLetters
+    kNoDistance,   // moon.db distance: an information text that does not start with a number
+    kNoBody,       // planets.db: no body name (null, empty or not a text)
+};
+
+// The letters the lists read in the second column of table: "NF" for fullnew,
+// "NS" for declination and latitude of moon.db; empty for the others.
+std::string_view EventKindLetters(std::string_view table, bool moon);
+
+// The fault of the row in fields (its four values) of table in moon.db (moon) or
+// planets.db; kNone when the lists show it as it is.
+EventRowFault CheckEventRow(std::string_view table, bool moon, const EventFields& fields);
+
+// CheckEventRow as a line naming db's file and the table ("moon.db in /opt/selwick:
+// table fullnew: a row whose kind is not N or F"); empty for a sound row.
+std::string EventRowProblem(const EventDatabase& db, std::string_view table, bool moon,
+                            const EventFields& fields);
+
+// The fault of rows rows of a moon.db table within one local day, where one is
+// read ("moon.db in /opt/selwick: table fullnew: 2 rows within one day, where one
+// is read"); empty for one row or none.
+std::string OneRowADayProblem(const EventDatabase& db, std::string_view table, long rows);
 
 // One line for the user when db cannot serve its queries, naming the file and
 // the fix: "moon.db not found in /opt/selwick: run selwick-events --out /opt/selwick".

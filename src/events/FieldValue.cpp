@@ -1,5 +1,6 @@
 #include "events/FieldValue.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -147,5 +148,58 @@ std::string DecimalText(double value) {
             out.append(digits, whole, std::string::npos);
         }
     }
+    return out;
+}
+
+std::string ValidUtf8(std::string_view bytes, bool* repaired) {
+    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    // Most texts of the files are ASCII: taken as they are.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        if (repaired) *repaired = false;
+        return std::string(bytes);
+    }
+    std::string out;
+    out.reserve(bytes.size());
+    bool replaced = false;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0x80) {
+            out += static_cast<char>(lead);
+            ++i;
+            continue;
+        }
+        // The length a lead byte announces and the range of its first continuation
+        // byte, which excludes overlong forms, surrogates and code points above U+10FFFF.
+        std::size_t length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        }
+        std::size_t end = i + 1;
+        bool valid = length > 0;
+        for (std::size_t k = 1; valid && k < length; ++k, ++end) {
+            const auto next = end < bytes.size() ? static_cast<unsigned char>(bytes[end]) : 0;
+            valid = end < bytes.size() && next >= (k == 1 ? low : 0x80) && next <= (k == 1 ? high : 0xBF);
+            if (!valid) break;
+        }
+        if (valid) {
+            out.append(bytes.substr(i, length));
+        } else {
+            out += kReplacement;
+            replaced = true;
+        }
+        i = end;
+    }
+    if (repaired) *repaired = replaced;
     return out;
 }

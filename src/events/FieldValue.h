@@ -59,3 +59,10 @@ private:
 // example 2455294.458333333... gives "2455294.45833333", 2455295.5 "2455295.5" and
 // 405000 "405000". Non-finite values give "NaN", "Infinity" or "-Infinity".
 std::string DecimalText(double value);
+
+// bytes as valid UTF-8: each invalid sequence (its maximal subpart, as Unicode
+// recommends: a lead byte with the continuation bytes that fit it) becomes U+FFFD,
+// every valid character stays as it is. *repaired (when given) tells whether
+// anything was replaced. The event reader passes every text through this, so that
+// the lists, selwick-cli day and every export show the same characters.
+std::string ValidUtf8(std::string_view bytes, bool* repaired = nullptr);

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <map>
+#include <set>
 
 #include "astro/DayNumbers.h"
 #include "events/DayEvents.h"
@@ -265,11 +267,19 @@ EventExport CollectEvents(const ChartState& clockAndFiles, CivilDate first, Civi
         }
         const std::int64_t revised = RevisionOf(db->path());
         std::string failure;
+        // The same refusals as the lists and selwick-cli day, over every day of
+        // the span: a row they drop or note, a second moon.db row in one local
+        // day, and two events that would share one identifier.
+        std::set<std::string> uids;
         for (const TableSource& t : kTables) {
             if (t.moon != moon || !(t.group & groups)) continue;
+            std::map<std::int64_t, long> rowsByLocalDay;
             const EventQueryResult result = ForEachEventRow(s, db, t.table, startUt, endUt, fields, [&] {
                 const double jd = fields[3].number();
                 if (!(jd < endUt)) return;  // the next span's first instant
+                if (!failure.empty()) return;
+                failure = EventRowProblem(*db, t.table, moon, fields);
+                if (!failure.empty()) return;
                 std::string name;
                 if (moon) {
                     const char* lunar = LunarEventName(t.table, fields);
@@ -297,12 +307,23 @@ EventExport CollectEvents(const ChartState& clockAndFiles, CivilDate first, Civi
                 days.boundsOf(e.utSeconds + e.offsetSeconds, dayStart, dayEnd);
                 e.line = EventListLine(s, name, fields, dayStart, dayEnd);
                 e.revisedUtSeconds = revised;
+                if (moon) ++rowsByLocalDay[FloorDiv(e.utSeconds + e.offsetSeconds, kSecondsPerDay)];
+                if (!uids.insert(EventUid(e)).second) {
+                    failure = db->fileName() + " in " + db->folder() + ": table " + std::string(t.table) +
+                              ": two rows of " + e.body + " at " + UtcText(e.utSeconds);
+                    return;
+                }
                 out.events.push_back(std::move(e));
             });
             if (result.failed()) {
                 failure = result.error();
                 break;
             }
+            if (failure.empty()) failure = result.problem();
+            for (const auto& [day, rows] : rowsByLocalDay) {
+                if (failure.empty()) failure = OneRowADayProblem(*db, t.table, rows);
+            }
+            if (!failure.empty()) break;
         }
         if (failure.empty()) failure = db->contractProblem();
         if (!failure.empty()) out.problems.push_back(EventFileNote(*db, failure));

@@ -113,7 +113,8 @@ TEST(ShowDayEvents, LunarEventNames) {
     } cases[] = {
         {"3.1 new moon", EventRowSql("fullnew", 2455294.75, "'N'", "'Aries'"), "New Moon (Aries) at 6:00\r\n"},
         {"3.2 full moon", EventRowSql("fullnew", 2455294.75, "'F'", "'Libra'"), "Full Moon (Libra) at 6:00\r\n"},
-        {"3.3 other letter", EventRowSql("fullnew", 2455294.75, "'n'", "'Aries'"), ""},
+        {"3.3 other letter", EventRowSql("fullnew", 2455294.75, "'n'", "'Aries'"), "",
+         ": table fullnew: a row whose kind is not N or F"},
         {"3.4 apogee", EventRowSql("distance", 2455294.75, "'x'", "383000.5"), "Moon Apogee (383000.5) at 6:00\r\n"},
         {"3.5 perigee", EventRowSql("distance", 2455294.75, "'x'", "'382999'"), "Moon Perigee (382999) at 6:00\r\n"},
         {"3.6 exactly 383000", EventRowSql("distance", 2455294.75, "'x'", "383000"), ""},
@@ -127,7 +128,8 @@ TEST(ShowDayEvents, LunarEventNames) {
          "Min. Declination (-28.1) at 6:00\r\n"},
         {"3.10 max latitude", EventRowSql("latitude", 2455294.75, "'N'", "'5.2'"), "Max. Latitude (5.2) at 6:00\r\n"},
         {"3.11 min latitude", EventRowSql("latitude", 2455294.75, "'S'", "'-5.2'"), "Min. Latitude (-5.2) at 6:00\r\n"},
-        {"3.12 numeric letter", EventRowSql("latitude", 2455294.75, "1", "'5.2'"), ""},
+        {"3.12 numeric letter", EventRowSql("latitude", 2455294.75, "1", "'5.2'"), "",
+         ": table latitude: a row whose kind is not N or S"},
         // A row without a moment is no row: the full moon's slots must not give a second line.
         {"3.13 null moment after a row",
          EventRowSql("fullnew", 2455294.75, "'F'", "'Libra'") +

@@ -350,12 +350,21 @@ TEST(EventDatabaseOpen, ReasonsSayWhatIsWrong) {
     EXPECT_EQ(EventFileNote(quoted), "moon.db not found in " + spaced.string() +
                                          ": run selwick-events --out \"" + spaced.string() + "\"");
 
-    // Locks and permissions are not mended by making the file again.
+    // Locks and permissions are not mended by making the file again. The help is
+    // chosen by SQLite's result code, not by the text: the same words from
+    // elsewhere (a translated or a made-up reason) get the usual help.
+    WriteDatabase(folder / "held.db", kMoonSchema);
+    {
+        sqlite3* holder = nullptr;
+        ASSERT_EQ(sqlite3_open((folder / "held.db").c_str(), &holder), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        EventDatabase held;
+        held.Open((folder / "held.db").string());
+        EXPECT_EQ(EventFileNote(held), "held.db in " + folder.str() + ": database is locked: close the program that holds it");
+        sqlite3_close(holder);
+    }
     EXPECT_EQ(EventFileNote(missing, "moon.db in /x: database is locked"),
-              "moon.db in /x: database is locked: close the program that holds it");
-    EXPECT_EQ(EventFileNote(missing, "moon.db in /x: unable to open database file (Permission denied)"),
-              "moon.db in /x: unable to open database file (Permission denied): make the file and "
-              "its folder readable");
+              "moon.db in /x: database is locked: run selwick-events --out " + folder.str());
 
     WriteDatabase(folder / "good.db", kMoonSchema);
     EventDatabase good;

@@ -185,19 +185,31 @@ TEST_F(Collect, GroupsAndRowsTheListsDoNotShow) {
     files_.add("moon.db", "distance", {"A", "405000", kApril8 + 0.2});
     files_.add("moon.db", "declination", {"N", "+20.00°", kApril8 + 0.3});
     files_.add("planets.db", "declination", {"Mars", "max +20.00°", kApril8 + 0.4});
+    // The row the lists do not show is refused, as selwick-cli day refuses it, by
+    // every export that takes its group; the others never look at it.
     const struct {
         unsigned groups;
         std::vector<std::string> categories;
+        bool refused = false;
     } cases[] = {
-        {kAllEvents, {"apsis", "declination", "planet-declination"}},
-        {kPhaseEvents, {}},
+        {kAllEvents, {}, true},
+        {kPhaseEvents, {}, true},
         {kApsisEvents | kPlanetEvents, {"apsis", "planet-declination"}},
+        {kDeclinationEvents | kPlanetEvents, {"declination", "planet-declination"}},
         {kLatitudeEvents, {}},
     };
     for (const auto& c : cases) {
+        const EventExport e = collect({2010, 4, 8}, {2010, 4, 8}, c.groups);
+        if (c.refused) {
+            ASSERT_EQ(e.problems.size(), 1u) << c.groups;
+            EXPECT_NE(e.problems[0].find("moon.db in "), std::string::npos) << e.problems[0];
+            EXPECT_NE(e.problems[0].find(": table fullnew: a row whose kind is not N or F"), std::string::npos)
+                << e.problems[0];
+            continue;
+        }
+        EXPECT_TRUE(e.problems.empty()) << c.groups;
         std::vector<std::string> categories;
-        for (const ExportedEvent& e : collect({2010, 4, 8}, {2010, 4, 8}, c.groups).events)
-            categories.push_back(e.category);
+        for (const ExportedEvent& event : e.events) categories.push_back(event.category);
         EXPECT_EQ(categories, c.categories) << c.groups;
     }
 }

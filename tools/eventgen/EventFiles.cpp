@@ -1,6 +1,7 @@
 #include "EventFiles.h"
 
 #include "UtTime.h"
+#include "events/EventDatabase.h"
 
 #include <sqlite3.h>
 
@@ -173,43 +174,25 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b)
     return true;
 }
 
-// Whether a text begins (after blanks) with a decimal number, as the program
-// reads a distance.
-bool StartsWithNumber(const unsigned char *text)
-{
-    if (text == nullptr)
-        return false;
-    while (*text == ' ')
-        ++text;
-    if (*text == '+' || *text == '-')
-        ++text;
-    if (*text == '.')
-        ++text;
-    return std::isdigit(*text) != 0;
-}
-
 class FileChecker {
 public:
     FileChecker(std::string fileName, VerifyReport &report) : fileName_(std::move(fileName)), report_(report) {}
 
     // Returns the table's row count, or 0 after reporting why it cannot be checked.
-    long CheckTable(sqlite3 *db, const std::string &table, bool isMoon, const char *kinds)
+    // The rows go through the program's own reader and its row check
+    // (CheckEventRow), so that a row passes here only when the lists show it.
+    long CheckTable(EventDatabase &db, const std::string &table, bool isMoon)
     {
         const std::string where = fileName_ + " table " + table + ": ";
-        sqlite3_stmt *raw = nullptr;
-        if (sqlite3_prepare_v2(db, ("PRAGMA table_info(" + Quoted(table) + ")").c_str(), -1, &raw, nullptr) !=
-            SQLITE_OK) {
-            Problem(fileName_ + ": cannot read: " + sqlite3_errmsg(db));
+        const EventQueryResult names =
+            db.Query("SELECT name FROM pragma_table_info(" + Literal(table) + ") ORDER BY cid");
+        if (names.failed()) {
+            Problem(fileName_ + ": cannot read: " + names.error());
             return 0;
         }
         std::vector<std::string> columns;
-        {
-            const Statement statement(raw);
-            while (sqlite3_step(raw) == SQLITE_ROW) {
-                const unsigned char *name = sqlite3_column_text(raw, 1);
-                columns.emplace_back(name ? reinterpret_cast<const char *>(name) : "");
-            }
-        }
+        for (const ::EventRow &row : names.Rows())
+            columns.push_back(row.values.empty() ? std::string() : row.values[0].text());
         if (columns.empty()) {
             Problem(fileName_ + ": table " + table + " is missing");
             return 0;
@@ -223,37 +206,43 @@ public:
             return 0;
         }
 
-        const std::string select = "SELECT rowid, datetime, typeof(datetime), " + Quoted(columns[1]) + ", " +
-                                   Quoted(columns[2]) + " FROM " + Quoted(table) + " ORDER BY rowid";
-        if (sqlite3_prepare_v2(db, select.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
-            Problem(where + "cannot read: " + sqlite3_errmsg(db));
+        const EventQueryResult rows = db.Query("SELECT rowid, typeof(datetime), * FROM " + Quoted(table) +
+                                               " ORDER BY rowid");
+        if (rows.failed()) {
+            Problem(where + "cannot read: " + rows.error());
             return 0;
         }
-        const Statement statement(raw);
+        const std::string_view letters = EventKindLetters(table, isMoon);
         Counter nulls(where, "datetime is null");
         Counter notNumbers(where, "datetime is not a number");
         Counter outOfOrder(where, "row earlier than the row before it");
         Counter sameDay(where, "less than one day after the row before it (two rows in one day)");
-        Counter badKinds(where, std::string("kind is not one of ") + (kinds ? kinds : ""));
+        Counter badKinds(where, "kind is not one of " + std::string(letters));
         Counter badDistances(where, "distance text does not begin with a number");
-        long rows = 0;
+        Counter noBodies(where, "body name is missing");
+        Counter badTexts(where, "text is not valid UTF-8");
         bool havePrevious = false;
         double previousJd = 0;
-        int stepped;
-        while ((stepped = sqlite3_step(raw)) == SQLITE_ROW) {
-            ++rows;
-            const long long rowid = sqlite3_column_int64(raw, 0);
-            const std::string type = reinterpret_cast<const char *>(sqlite3_column_text(raw, 2));
-            if (isMoon && kinds != nullptr) {
-                // The type is read first: reading the text may convert the value.
-                const bool isText = sqlite3_column_type(raw, 3) == SQLITE_TEXT;
-                const unsigned char *kind = sqlite3_column_text(raw, 3);
-                if (!isText || kind == nullptr || kind[0] == '\0' || kind[1] != '\0' ||
-                    std::strchr(kinds, kind[0]) == nullptr)
-                    badKinds.Add(rowid);
-            }
-            if (isMoon && table == "distance" && !StartsWithNumber(sqlite3_column_text(raw, 4)))
+        for (const ::EventRow &row : rows.Rows()) {
+            const std::vector<FieldValue> &v = row.values;  // rowid, type, then the four columns
+            const long long rowid = static_cast<long long>(v[0].number());
+            const std::string type = v[1].text();
+            const EventFields fields{v[2], v[3], v[4], v[5]};
+            switch (CheckEventRow(table, isMoon, fields)) {
+            case EventRowFault::kNone:
+                break;
+            case EventRowFault::kUnknownKind:
+                badKinds.Add(rowid);
+                break;
+            case EventRowFault::kNoDistance:
                 badDistances.Add(rowid);
+                break;
+            case EventRowFault::kNoBody:
+                noBodies.Add(rowid);
+                break;
+            }
+            if (row.textRepaired)
+                badTexts.Add(rowid);
             if (type == "null") {
                 nulls.Add(rowid);
                 continue;
@@ -262,7 +251,7 @@ public:
                 notNumbers.Add(rowid);
                 continue;
             }
-            const double jdUt = sqlite3_column_double(raw, 1);
+            const double jdUt = v[5].number();
             if (havePrevious) {
                 if (jdUt < previousJd)
                     outOfOrder.Add(rowid);
@@ -272,12 +261,11 @@ public:
             havePrevious = true;
             previousJd = jdUt;
         }
-        if (stepped != SQLITE_DONE)
-            Problem(where + "cannot read: " + sqlite3_errmsg(db));
-        for (const Counter *counter : {&nulls, &notNumbers, &outOfOrder, &sameDay, &badKinds, &badDistances})
+        for (const Counter *counter :
+             {&nulls, &notNumbers, &outOfOrder, &sameDay, &badKinds, &badDistances, &noBodies, &badTexts})
             if (counter->count > 0)
                 Problem(counter->Text());
-        return rows;
+        return rows.Rows().Count();
     }
 
     void Problem(const std::string &text) { report_.problems.push_back(text); }
@@ -302,44 +290,79 @@ private:
         long long firstRowid = 0;
     };
 
+    // A table name as an SQL string literal.
+    static std::string Literal(const std::string &text)
+    {
+        std::string literal = "'";
+        for (char c : text) {
+            if (c == '\'')
+                literal += '\'';
+            literal += c;
+        }
+        return literal + "'";
+    }
+
     std::string fileName_;
     VerifyReport &report_;
 };
 
 long CheckFile(const std::string &dir, const std::string &fileName, bool isMoon, VerifyReport &report)
 {
-    struct TableRule {
-        const char *name;
-        const char *kinds; // letters the program reads from the second column, or null
-    };
-    static constexpr TableRule kMoonTables[] = {
-        {"fullnew", "NF"}, {"distance", nullptr}, {"declination", "NS"}, {"latitude", "NS"}};
-    static constexpr TableRule kPlanetTables[] = {{"distance", nullptr}, {"declination", nullptr}};
+    static constexpr std::string_view kMoonTables[] = {"fullnew", "distance", "declination", "latitude"};
+    static constexpr std::string_view kPlanetTables[] = {"distance", "declination"};
+    const std::span<const std::string_view> tables = isMoon ? std::span<const std::string_view>(kMoonTables)
+                                                            : std::span<const std::string_view>(kPlanetTables);
 
     FileChecker checker(fileName, report);
     const std::string path = (fs::path(dir) / fileName).string();
     std::error_code error;
-    if (!fs::is_regular_file(path, error)) {
+    if (!fs::exists(path, error) && !error) {
         checker.Problem(fileName + ": not found in " + dir);
         return 0;
     }
-    sqlite3 *raw = nullptr;
-    const int opened = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
-    const Database db(raw);
-    if (opened != SQLITE_OK) {
-        checker.Problem(fileName + ": cannot open: " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(opened)));
+    // Opened as the program opens it: the same refusals (not a regular file, a view
+    // or virtual table in place of a table), the same time limit on every query,
+    // nothing created beside the file.
+    EventDatabase db;
+    db.Open(path);
+    if (!db.isOpen()) {
+        checker.Problem(fileName + ": cannot open: " + db.error());
         return 0;
     }
-    // A damaged or foreign file fails here once, not once per table.
-    if (sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        checker.Problem(fileName + ": cannot read: " + sqlite3_errmsg(db.get()));
+    // A damaged or foreign file fails here once, not once per table; a lock too.
+    const EventQueryResult master = db.Query("SELECT count(*) FROM sqlite_master");
+    if (master.failed()) {
+        checker.Problem(fileName + ": cannot read: " + master.error());
         return 0;
     }
+    // Damage that the rows read below may not show (an index, a free page).
+    const EventQueryResult integrity = db.Query("PRAGMA integrity_check(1)");
+    if (integrity.failed()) {
+        checker.Problem(fileName + ": cannot read: " + integrity.error());
+        return 0;
+    }
+    std::string verdict = integrity.Rows().Count() > 0 && !integrity.Rows().rows[0].values.empty()
+                              ? integrity.Rows().rows[0].values[0].text()
+                              : std::string("no answer");
+    // Its answer comes in lines ("*** in database main ***", "Page 94: ..."): one line here.
+    if (const std::string header = "*** in database main ***\n"; verdict.starts_with(header))
+        verdict.erase(0, header.size());
+    for (char &c : verdict)
+        if (c == '\n')
+            c = ' ';
+    if (verdict != "ok") {
+        checker.Problem(fileName + ": damaged: SQLite's integrity check says: " + verdict);
+        return 0;
+    }
+    const std::size_t problemsBefore = report.problems.size();
     long rows = 0;
-    const std::span<const TableRule> tables = isMoon ? std::span<const TableRule>(kMoonTables)
-                                                     : std::span<const TableRule>(kPlanetTables);
-    for (const TableRule &table : tables)
-        rows += checker.CheckTable(db.get(), table.name, isMoon, table.kinds);
+    for (const std::string_view table : tables)
+        rows += checker.CheckTable(db, std::string(table), isMoon);
+    // The readers' own check of the contract, which the rows above cover; named
+    // only when they found nothing, so that one fault gives one line.
+    db.CheckContract(tables);
+    if (report.problems.size() == problemsBefore && !db.contractProblem().empty())
+        checker.Problem(db.contractProblem());
     return rows;
 }
 
