@@ -244,7 +244,7 @@ public:
             ++rows;
             const long long rowid = sqlite3_column_int64(raw, 0);
             const std::string type = reinterpret_cast<const char *>(sqlite3_column_text(raw, 2));
-            if (isMoon && kinds != nullptr) {
+            if (kinds != nullptr) {
                 // The type is read first: reading the text may convert the value.
                 const bool isText = sqlite3_column_type(raw, 3) == SQLITE_TEXT;
                 const unsigned char *kind = sqlite3_column_text(raw, 3);
@@ -310,11 +310,12 @@ long CheckFile(const std::string &dir, const std::string &fileName, bool isMoon,
 {
     struct TableRule {
         const char *name;
-        const char *kinds; // letters the program reads from the second column, or null
+        const char *kinds; // letters allowed in the second column, or null
     };
     static constexpr TableRule kMoonTables[] = {
-        {"fullnew", "NF"}, {"distance", nullptr}, {"declination", "NS"}, {"latitude", "NS"}};
-    static constexpr TableRule kPlanetTables[] = {{"distance", nullptr}, {"declination", nullptr}};
+        {"fullnew", "NF"}, {"distance", nullptr}, {"declination", "NS"}, {"latitude", "NS"}, {"quarters", "FL"}};
+    static constexpr TableRule kPlanetTables[] = {
+        {"distance", nullptr}, {"declination", nullptr}, {"seasons", "MJSD"}};
 
     FileChecker checker(fileName, report);
     const std::string path = (fs::path(dir) / fileName).string();

@@ -43,12 +43,13 @@ struct VerifyReport {
 };
 
 /// Checks moon.db and planets.db in `dir` against the data contract: the tables
-/// are present (moon.db: fullnew, distance, declination, latitude; planets.db:
-/// distance, declination), each has exactly four columns with a numeric
-/// `datetime` as the fourth that is never null, rows are in time order, and in
-/// moon.db no two rows of a table lie within one day of each other, the kind
-/// letters are those the program reads, and the Moon's distance text begins
-/// with a number. Opens the files read-only; never creates one.
+/// are present (moon.db: fullnew, distance, declination, latitude, quarters;
+/// planets.db: distance, declination, seasons), each has exactly four columns
+/// with a numeric `datetime` as the fourth that is never null, rows are in time
+/// order, in moon.db no two rows of a table lie within one day of each other,
+/// the kind letters are those of their table (fullnew, declination, latitude,
+/// quarters, seasons), and the Moon's distance text begins with a number.
+/// Opens the files read-only; never creates one.
 VerifyReport VerifyEventFiles(const std::string &dir);
 
 } // namespace selwick::eventgen

@@ -433,8 +433,8 @@ GeneratedEvents MakeTables(const Results &results, double beginJd, double endJd)
     static constexpr const char *kSeasonKinds[] = {"M", "J", "S", "D"};
     EventTable seasons{"seasons", "kind", {}};
     for (const Season &season : results.seasons)
-        seasons.rows.push_back(
-            {season.jdUt, kSeasonKinds[season.quarter], Format("%+.2f\u00B0", season.declination), season.declination});
+        seasons.rows.push_back({season.jdUt, kSeasonKinds[season.quarter], Format("%+.2f\u00B0", season.declination),
+                                season.declination});
     events.planets.tables = {std::move(planetDistance), std::move(planetDeclination), std::move(seasons)};
     return events;
 }
