@@ -36,7 +36,7 @@ constexpr double kQuarterSunAnomalyTerm = 0.1717;
 constexpr double kQuarterCorrectionDays = 0.0031;
 // Mean March equinox, June solstice, September equinox and December solstice
 // of 2000 and their mean rates in days per 1000 years (Meeus, ch. 27, table
-// 27.B): first guesses within about an hour over 1800..2400.
+// 27.B): first guesses within half an hour over 1900..2100.
 struct MeanSeason {
     double jd2000;
     double daysPerMillennium;
@@ -169,16 +169,12 @@ double FirstGuessOfPhase(long quarterLunations)
     const double sunAnomaly = (2.5534 + 29.10535670 * k) * kDegree;
     const double moonAnomaly = (201.5643 + 385.81693528 * k) * kDegree;
     const double meanJd = kMeanNewMoonJd + k * kSynodicMonthDays;
-    switch (QuarterOf(quarterLunations)) {
-    case 1:
-        return meanJd + kQuarterMoonAnomalyTerm * std::sin(moonAnomaly) +
-               kQuarterSunAnomalyTerm * std::sin(sunAnomaly) + kQuarterCorrectionDays;
-    case 3:
-        return meanJd + kQuarterMoonAnomalyTerm * std::sin(moonAnomaly) +
-               kQuarterSunAnomalyTerm * std::sin(sunAnomaly) - kQuarterCorrectionDays;
-    default:
+    const int quarter = QuarterOf(quarterLunations);
+    if (quarter % 2 == 0)
         return meanJd - 0.4072 * std::sin(moonAnomaly) + 0.1724 * std::sin(sunAnomaly);
-    }
+    const double correctionDays = quarter == 1 ? kQuarterCorrectionDays : -kQuarterCorrectionDays;
+    return meanJd + kQuarterMoonAnomalyTerm * std::sin(moonAnomaly) + kQuarterSunAnomalyTerm * std::sin(sunAnomaly) +
+           correctionDays;
 }
 
 // The moment near guessJd at which an angle that grows steadily reaches
