@@ -23,11 +23,13 @@ GeneratedEvents SmallEvents()
         {"distance", "kind", {{2451548.0, "A", "404500", 0}, {2451561.5, "P", "362000", 0}}},
         {"declination", "kind", {{2451547.0, "N", "+23.10\u00B0", 0}, {2451560.0, "S", "-23.03\u00B0", 0}}},
         {"latitude", "kind", {{2451549.0, "N", "+5.23\u00B0", 0}}},
+        {"quarters", "kind", {{2451557.5, "F", "383000 km", 0}}},
     };
     events.planets.fileName = "planets.db";
     events.planets.tables = {
         {"distance", "body", {{2451548.0, "Sun", "min 0.98330 AU", 0}, {2451548.2, "Mars", "max 2.1000 AU", 0}}},
         {"declination", "body", {{2451551.0, "Venus", "min -20.11\u00B0", 0}}},
+        {"seasons", "kind", {{2451623.816146, "M", "+0.00\u00B0", 0}}},
     };
     return events;
 }
@@ -54,8 +56,8 @@ TEST(EventFiles, WrittenFilesHaveTheContractLayout)
 
     const VerifyReport report = VerifyEventFiles(dir.str());
     EXPECT_TRUE(report.problems.empty()) << Joined(report.problems);
-    EXPECT_EQ(report.moonRows, 7);
-    EXPECT_EQ(report.planetRows, 3);
+    EXPECT_EQ(report.moonRows, 8);
+    EXPECT_EQ(report.planetRows, 4);
 
     // Column names, types, the index, and the UT text of each row.
     sqlite3 *db = nullptr;

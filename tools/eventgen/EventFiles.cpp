@@ -308,8 +308,9 @@ private:
 
 long CheckFile(const std::string &dir, const std::string &fileName, bool isMoon, VerifyReport &report)
 {
-    static constexpr std::string_view kMoonTables[] = {"fullnew", "distance", "declination", "latitude"};
-    static constexpr std::string_view kPlanetTables[] = {"distance", "declination"};
+    static constexpr std::string_view kMoonTables[] = {"fullnew", "distance", "declination", "latitude",
+                                                       "quarters"};
+    static constexpr std::string_view kPlanetTables[] = {"distance", "declination", "seasons"};
     const std::span<const std::string_view> tables = isMoon ? std::span<const std::string_view>(kMoonTables)
                                                             : std::span<const std::string_view>(kPlanetTables);
 

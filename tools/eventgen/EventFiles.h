@@ -43,17 +43,17 @@ struct VerifyReport {
 };
 
 /// Checks moon.db and planets.db in `dir` against the data contract: the tables
-/// are present (moon.db: fullnew, distance, declination, latitude; planets.db:
-/// distance, declination), each has exactly four columns with a numeric
-/// `datetime` as the fourth that is never null, rows are in time order, and in
-/// moon.db no two rows of a table lie within one day of each other, the kind
-/// letters are those the program reads, and the Moon's distance text begins
-/// with a number. The files are opened and read through the program's reader
-/// (EventDatabase: only regular files, no views or virtual tables, every query
-/// limited in time) and each row goes through its row check (CheckEventRow): a
-/// planets.db row needs a body name, and every text must be valid UTF-8. SQLite's
-/// integrity check must pass. Opens the files read-only; never creates one, nor
-/// anything beside them.
+/// are present (moon.db: fullnew, distance, declination, latitude, quarters;
+/// planets.db: distance, declination, seasons), each has exactly four columns
+/// with a numeric `datetime` as the fourth that is never null, rows are in time
+/// order, and in moon.db no two rows of a table lie within one day of each
+/// other, the kind letters are those of their table, and the Moon's distance
+/// text begins with a number. The files are opened and read through the
+/// program's reader (EventDatabase: only regular files, no views or virtual
+/// tables, every query limited in time) and each row goes through its row check
+/// (CheckEventRow): a planets.db row needs a body name, and every text must be
+/// valid UTF-8. SQLite's integrity check must pass. Opens the files read-only;
+/// never creates one, nor anything beside them.
 VerifyReport VerifyEventFiles(const std::string &dir);
 
 } // namespace selwick::eventgen

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 namespace selwick::eventgen {
 namespace {
@@ -28,6 +29,24 @@ constexpr double kPlanetMarginDays = 800;
 // about an hour, which Newton's method refines.
 constexpr double kSynodicMonthDays = 29.530588861;
 constexpr double kMeanNewMoonJd = 2451550.09766;
+// The same for First and Last Quarter, whose terms differ, with the constant
+// part of Meeus' correction W (added at First, taken off at Last Quarter).
+constexpr double kQuarterMoonAnomalyTerm = -0.6280;
+constexpr double kQuarterSunAnomalyTerm = 0.1717;
+constexpr double kQuarterCorrectionDays = 0.0031;
+// Mean March equinox, June solstice, September equinox and December solstice
+// of 2000 and their mean rates in days per 1000 years (Meeus, ch. 27, table
+// 27.B): first guesses within half an hour over 1900..2100.
+struct MeanSeason {
+    double jd2000;
+    double daysPerMillennium;
+};
+constexpr MeanSeason kMeanSeasons[] = {
+    {2451623.80984, 365242.37404},
+    {2451716.56767, 365241.62603},
+    {2451810.21715, 365242.01767},
+    {2451900.05952, 365242.74049},
+};
 // Newton's method converges quadratically: after a step below this the
 // remaining error is far below a millisecond.
 constexpr double kPhaseLastStepDays = 1e-4;
@@ -95,10 +114,18 @@ constexpr double kMoonMassShare = 1 / (1 + 81.30056907419062);
 // a swing of zero keeps every extreme found.
 constexpr double kDistanceMinSwing = 0;
 
+// A phase of the Moon: `quarter` 0 New Moon, 1 First Quarter, 2 Full Moon, 3 Last Quarter.
 struct Phase {
     double jdUt;
-    bool isFull;
+    int quarter;
     double distanceKm;
+};
+
+// An equinox or solstice: `quarter` 0 March, 1 June, 2 September, 3 December.
+struct Season {
+    double jdUt;
+    int quarter;
+    double declination;
 };
 
 struct PlanetResult {
@@ -108,6 +135,8 @@ struct PlanetResult {
 
 struct Results {
     std::vector<Phase> phases;
+    std::vector<Phase> quarters;
+    std::vector<Season> seasons;
     std::vector<Eclipse> lunarEclipses;
     std::vector<Eclipse> solarEclipses;
     std::vector<Extreme> moonDistance;
@@ -126,46 +155,99 @@ double Wrap180(double degrees)
     return wrapped;
 }
 
-double FirstGuessOfPhase(long halfLunations)
+// Quarter lunations count from the mean New Moon of 2000-01-06; the quarter
+// is 0 New Moon, 1 First Quarter, 2 Full Moon, 3 Last Quarter.
+int QuarterOf(long quarterLunations)
 {
-    constexpr double kDegree = 3.14159265358979323846 / 180;
-    const double k = 0.5 * static_cast<double>(halfLunations);
-    const double sunAnomaly = (2.5534 + 29.10535670 * k) * kDegree;
-    const double moonAnomaly = (201.5643 + 385.81693528 * k) * kDegree;
-    return kMeanNewMoonJd + k * kSynodicMonthDays - 0.4072 * std::sin(moonAnomaly) + 0.1724 * std::sin(sunAnomaly);
+    return static_cast<int>((quarterLunations % 4 + 4) % 4);
 }
 
-// New and Full Moons in [beginJd, endJd): Newton's method on the Moon's
-// apparent longitude minus the Sun's, from a first guess for each half lunation.
-std::vector<Phase> FindPhases(const EphemerisSession &ephemeris, double beginJd, double endJd)
+double FirstGuessOfPhase(long quarterLunations)
+{
+    constexpr double kDegree = 3.14159265358979323846 / 180;
+    const double k = 0.25 * static_cast<double>(quarterLunations);
+    const double sunAnomaly = (2.5534 + 29.10535670 * k) * kDegree;
+    const double moonAnomaly = (201.5643 + 385.81693528 * k) * kDegree;
+    const double meanJd = kMeanNewMoonJd + k * kSynodicMonthDays;
+    const int quarter = QuarterOf(quarterLunations);
+    if (quarter % 2 == 0)
+        return meanJd - 0.4072 * std::sin(moonAnomaly) + 0.1724 * std::sin(sunAnomaly);
+    const double correctionDays = quarter == 1 ? kQuarterCorrectionDays : -kQuarterCorrectionDays;
+    return meanJd + kQuarterMoonAnomalyTerm * std::sin(moonAnomaly) + kQuarterSunAnomalyTerm * std::sin(sunAnomaly) +
+           correctionDays;
+}
+
+// The moment near guessJd at which an angle that grows steadily reaches
+// targetDegrees: Newton's method on the angle (reduced to -180..180 about the
+// target) over its rate. `angleAndRate` gives both at a moment. The guess is
+// off by hours; a day or more means the iteration went astray, and `what`
+// names the search in the error.
+template <typename AngleAndRate>
+double FindAngleRoot(const AngleAndRate &angleAndRate, double targetDegrees, double guessJd, const char *what)
+{
+    double jdUt = guessJd;
+    bool converged = false;
+    for (int iteration = 0; iteration < 20 && !converged; ++iteration) {
+        const auto [angle, rate] = angleAndRate(jdUt);
+        const double step = -Wrap180(angle - targetDegrees) / rate;
+        jdUt += step;
+        converged = std::fabs(step) < kPhaseLastStepDays;
+    }
+    if (!converged || std::fabs(jdUt - guessJd) > 1)
+        throw std::runtime_error(std::string(what) + " search failed near JD " + std::to_string(guessJd));
+    return jdUt;
+}
+
+// Phases of the Moon in [beginJd, endJd) at every other quarter lunation from
+// `firstQuarter` (0: New and Full Moons, 1: First and Last Quarters): the
+// Moon's apparent longitude minus the Sun's reaches 90° times the quarter.
+std::vector<Phase> FindPhases(const EphemerisSession &ephemeris, double beginJd, double endJd, int firstQuarter)
 {
     std::vector<Phase> phases;
     const double halfLunation = kSynodicMonthDays / 2;
-    for (auto k = static_cast<long>(std::floor((beginJd - kMeanNewMoonJd) / halfLunation)) - 1;; ++k) {
-        const bool isFull = (k % 2 + 2) % 2 == 1;
-        const double guessJd = FirstGuessOfPhase(k);
-        double jdUt = guessJd;
-        bool converged = false;
-        for (int iteration = 0; iteration < 20 && !converged; ++iteration) {
-            const Position moon = ephemeris.Compute(Body::Moon, jdUt, Frame::ApparentEcliptic);
-            const Position sun = ephemeris.Compute(Body::Sun, jdUt, Frame::ApparentEcliptic);
-            const double elongation = Wrap180(moon[0] - sun[0] - (isFull ? 180.0 : 0.0));
-            const double step = -elongation / (moon[3] - sun[3]);
-            jdUt += step;
-            converged = std::fabs(step) < kPhaseLastStepDays;
-        }
-        // The guess is off by hours; a day or more means the iteration went astray.
-        if (!converged || std::fabs(jdUt - guessJd) > 1)
-            throw std::runtime_error("phase search failed near JD " + std::to_string(guessJd));
+    const long firstHalf = static_cast<long>(std::floor((beginJd - kMeanNewMoonJd) / halfLunation)) - 1;
+    auto elongation = [&ephemeris](double jdUt) {
+        const Position moon = ephemeris.Compute(Body::Moon, jdUt, Frame::ApparentEcliptic);
+        const Position sun = ephemeris.Compute(Body::Sun, jdUt, Frame::ApparentEcliptic);
+        return std::pair{moon[0] - sun[0], moon[3] - sun[3]};
+    };
+    for (long k = 2 * firstHalf + firstQuarter;; k += 2) {
+        const int quarter = QuarterOf(k);
+        const double jdUt = FindAngleRoot(elongation, 90.0 * quarter, FirstGuessOfPhase(k), "phase");
         const double roundedJd = RoundJdToSecond(jdUt);
         if (roundedJd >= endJd)
             break;
         if (roundedJd < beginJd)
             continue;
         const Position moon = ephemeris.Compute(Body::Moon, jdUt, Frame::Geometric);
-        phases.push_back({roundedJd, isFull, moon[2] * kKmPerAu});
+        phases.push_back({roundedJd, quarter, moon[2] * kKmPerAu});
     }
     return phases;
+}
+
+// Equinoxes and solstices of the years fromYear..toYear in [beginJd, endJd):
+// the Sun's apparent longitude reaches 90° times the quarter.
+std::vector<Season> FindSeasons(const EphemerisSession &ephemeris, int fromYear, int toYear, double beginJd,
+                                double endJd)
+{
+    std::vector<Season> seasons;
+    auto longitude = [&ephemeris](double jdUt) {
+        const Position sun = ephemeris.Compute(Body::Sun, jdUt, Frame::ApparentEcliptic);
+        return std::pair{sun[0], sun[3]};
+    };
+    for (int year = fromYear; year <= toYear; ++year) {
+        for (int quarter = 0; quarter < 4; ++quarter) {
+            const MeanSeason &mean = kMeanSeasons[quarter];
+            const double guessJd = mean.jd2000 + mean.daysPerMillennium * (year - 2000) / 1000;
+            const double jdUt = FindAngleRoot(longitude, 90.0 * quarter, guessJd, "season");
+            const double roundedJd = RoundJdToSecond(jdUt);
+            if (roundedJd < beginJd || roundedJd >= endJd)
+                continue;
+            const Position sun = ephemeris.Compute(Body::Sun, jdUt, Frame::ApparentEquatorial);
+            seasons.push_back({roundedJd, quarter, sun[1]});
+        }
+    }
+    return seasons;
 }
 
 ScanSettings MakeScanSettings(double stepDays, double minStepDays, std::vector<double> rateCurvatureBounds,
@@ -295,14 +377,18 @@ GeneratedEvents MakeTables(const Results &results, double beginJd, double endJd)
     EventTable fullnew{"fullnew", "kind", {}};
     for (const Phase &phase : results.phases) {
         const Eclipse *eclipse =
-            MatchEclipse(phase.isFull ? results.lunarEclipses : results.solarEclipses, phase.jdUt);
+            MatchEclipse(phase.quarter == 2 ? results.lunarEclipses : results.solarEclipses, phase.jdUt);
         std::string info = Format("%.0f km", phase.distanceKm);
         if (const std::string size = SuperOrMicromoon(results.moonDistance, phase); !size.empty())
             info += ", " + size;
         if (eclipse != nullptr)
             info += ", " + eclipse->kind;
-        fullnew.rows.push_back({phase.jdUt, phase.isFull ? "F" : "N", std::move(info), phase.distanceKm});
+        fullnew.rows.push_back({phase.jdUt, phase.quarter == 2 ? "F" : "N", std::move(info), phase.distanceKm});
     }
+    EventTable quarters{"quarters", "kind", {}};
+    for (const Phase &phase : results.quarters)
+        quarters.rows.push_back(
+            {phase.jdUt, phase.quarter == 1 ? "F" : "L", Format("%.0f km", phase.distanceKm), phase.distanceKm});
 
     EventTable moonDistance{"distance", "kind", {}};
     AppendRows(moonDistance.rows, results.moonDistance, beginJd, endJd, [](const Extreme &extreme) {
@@ -316,7 +402,7 @@ GeneratedEvents MakeTables(const Results &results, double beginJd, double endJd)
     EventTable moonLatitude{"latitude", "kind", {}};
     AppendRows(moonLatitude.rows, results.moonLatitude, beginJd, endJd, northSouth);
     events.moon.tables = {std::move(fullnew), std::move(moonDistance), std::move(moonDeclination),
-                          std::move(moonLatitude)};
+                          std::move(moonLatitude), std::move(quarters)};
 
     EventTable planetDistance{"distance", "body", {}};
     EventTable planetDeclination{"declination", "body", {}};
@@ -340,7 +426,12 @@ GeneratedEvents MakeTables(const Results &results, double beginJd, double endJd)
     auto byTime = [](const EventRow &a, const EventRow &b) { return a.jdUt < b.jdUt; };
     std::stable_sort(planetDistance.rows.begin(), planetDistance.rows.end(), byTime);
     std::stable_sort(planetDeclination.rows.begin(), planetDeclination.rows.end(), byTime);
-    events.planets.tables = {std::move(planetDistance), std::move(planetDeclination)};
+    static constexpr const char *kSeasonKinds[] = {"M", "J", "S", "D"};
+    EventTable seasons{"seasons", "kind", {}};
+    for (const Season &season : results.seasons)
+        seasons.rows.push_back({season.jdUt, kSeasonKinds[season.quarter], Format("%+.2f\u00B0", season.declination),
+                                season.declination});
+    events.planets.tables = {std::move(planetDistance), std::move(planetDeclination), std::move(seasons)};
     return events;
 }
 
@@ -459,7 +550,10 @@ GeneratedEvents GenerateEvents(const GeneratorOptions &options)
         results.moonDistance = KeepTurnings(series[0], kDistanceMinSwing);
     });
     tasks.push_back([&](const EphemerisSession &ephemeris) {
-        results.phases = FindPhases(ephemeris, beginJd, endJd);
+        results.phases = FindPhases(ephemeris, beginJd, endJd, 0);
+    });
+    tasks.push_back([&](const EphemerisSession &ephemeris) {
+        results.quarters = FindPhases(ephemeris, beginJd, endJd, 1);
     });
     for (std::size_t i = 0; i < std::size(kPlanetSearches); ++i) {
         const PlanetSearch &search = kPlanetSearches[i];
@@ -497,6 +591,9 @@ GeneratedEvents GenerateEvents(const GeneratorOptions &options)
     });
     tasks.push_back([&](const EphemerisSession &ephemeris) {
         results.lunarEclipses = ephemeris.LunarEclipses(beginJd - 1, endJd + 1);
+    });
+    tasks.push_back([&](const EphemerisSession &ephemeris) {
+        results.seasons = FindSeasons(ephemeris, options.fromYear, options.toYear, beginJd, endJd);
     });
 
     unsigned threadCount = options.threads;

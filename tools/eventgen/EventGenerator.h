@@ -14,7 +14,12 @@
 //            distance     extremes of the Moon's distance, "A" apogee / "P" perigee
 //            declination  extremes of the Moon's declination, "N" maximum / "S" minimum
 //            latitude     extremes of the Moon's ecliptic latitude, "N" / "S"
+//            quarters     Moon's apparent longitude minus the Sun's = 90 ("F" First Quarter) or
+//                         270 ("L" Last Quarter); the text gives the distance, "374668 km"
 //   planets.db distance, declination: extremes for the Sun and Mercury .. Pluto
+//            seasons      Sun's apparent longitude = 0 ("M" March equinox), 90 ("J" June
+//                         solstice), 180 ("S" September equinox) or 270 ("D" December
+//                         solstice); the text gives the Sun's apparent declination, "+23.44°"
 // A New or Full Moon is a supermoon when its distance is at most
 // apogee - 0.9 (apogee - perigee), a micromoon when at least
 // perigee + 0.9 (apogee - perigee), with the apogee nearest to it in time and
@@ -64,8 +69,8 @@ struct EventFile {
     std::vector<EventTable> tables;
 };
 
-/// Everything one run computes: moon.db (fullnew, distance, declination, latitude)
-/// and planets.db (distance, declination).
+/// Everything one run computes: moon.db (fullnew, distance, declination, latitude,
+/// quarters) and planets.db (distance, declination, seasons).
 struct GeneratedEvents {
     EventFile moon;
     EventFile planets;
