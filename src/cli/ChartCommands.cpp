@@ -30,6 +30,14 @@
 #include "ephemeris/EphemerisPositionSource.h"
 #include "events/EventDatabase.h"
 
+std::shared_ptr<const PositionSource> OpenEphemeris() {
+    try {
+        return std::make_shared<const ephemeris::EphemerisPositionSource>(ephemeris::EphemerisFolder());
+    } catch (const ephemeris::EphemerisUnavailable& e) {
+        throw std::runtime_error(std::string("curves from the ephemeris unavailable: ") + e.what());
+    }
+}
+
 namespace {
 
 struct ChartRequest {
@@ -39,6 +47,7 @@ struct ChartRequest {
     bool declination = true;
     bool latitude = true;
     bool ephemeris = false;  // --ephemeris: the curves from the ephemeris
+    bool more = false;       // --more: the lists as with View > More in the Lists
     std::optional<std::string> dataFolder;
 };
 
@@ -50,6 +59,7 @@ ChartRequest ParseChartRequest(const CliOptions& options) {
     r.declination = !options.has("no-declination");
     r.latitude = !options.has("no-latitude");
     r.ephemeris = options.has("ephemeris");
+    r.more = options.has("more");
     r.dataFolder = options.value("data");
     if (r.dataFolder && r.dataFolder->empty()) throw CliError("option --data needs a folder");
     return r;
@@ -75,17 +85,6 @@ void EnsureGuiApplication() {
 // The folder of the executable (through /proc/self/exe on Linux).
 std::string ProgramFolder() { return QCoreApplication::applicationDirPath().toStdString(); }
 
-// The ephemeris source over the files of EphemerisFolder(). Without them the verb
-// fails (status 1) with one line naming the package; it never draws the model's
-// curves instead.
-std::shared_ptr<const PositionSource> OpenEphemeris() {
-    try {
-        return std::make_shared<const ephemeris::EphemerisPositionSource>(ephemeris::EphemerisFolder());
-    } catch (const ephemeris::EphemerisUnavailable& e) {
-        throw std::runtime_error(std::string("curves from the ephemeris unavailable: ") + e.what());
-    }
-}
-
 // One chart with its own state, surface, selection and texts, and the two event
 // files open.
 class HeadlessChart {
@@ -96,6 +95,7 @@ public:
         selection_.year = r.date.year;
         selection_.declination = r.declination;
         selection_.latitude = r.latitude;
+        selection_.more = r.more;
         state_.tzOffset = r.zone.tzOffset;
         state_.localClock = r.zone.clock;
         if (r.ephemeris) state_.positionSource = OpenEphemeris();
@@ -298,7 +298,7 @@ int RunRender(const std::vector<std::string>& args) {
 }
 
 int RunDay(const std::vector<std::string>& args) {
-    const CliOptions options(args, {"date", "tz", "zone", "data"}, {"intraday", "ephemeris"});
+    const CliOptions options(args, {"date", "tz", "zone", "data"}, {"intraday", "ephemeris", "more"});
     const ChartRequest request = ParseChartRequest(options);
 
     EnsureGuiApplication();

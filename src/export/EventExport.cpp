@@ -165,6 +165,15 @@ const EventKind* KindOf(const ExportedEvent& e) {
 
 }  // namespace
 
+std::vector<EventGroupName> EventGroupNames() {
+    std::vector<EventGroupName> names;
+    for (const EventKind& kind : kEventKinds) {
+        if (std::none_of(names.begin(), names.end(), [&](const EventGroupName& n) { return n.group == kind.group; }))
+            names.push_back({kind.groupName, kind.group});
+    }
+    return names;
+}
+
 unsigned ParseEventGroups(std::string_view list, std::string* unknown) {
     unsigned groups = 0;
     while (true) {

@@ -41,6 +41,14 @@ using events::kSeasonEvents;
 // or the list is empty. unknown (when given) receives the first unknown name.
 unsigned ParseEventGroups(std::string_view list, std::string* unknown = nullptr);
 
+// The group names, each once in table order, for messages and dialogs:
+// {"phases", kPhaseEvents}, ... {"seasons", kSeasonEvents}.
+struct EventGroupName {
+    std::string_view name;
+    EventGroup group;
+};
+std::vector<EventGroupName> EventGroupNames();
+
 // The information text of an event row, taken apart. The texts are those of the
 // event files' contract: "356509 km", "360761 km, total lunar eclipse",
 // "356520 km, supermoon, total lunar eclipse", "356509", "+28.72°",
