@@ -45,6 +45,8 @@ int TimeZoneIndexFromText(const QString& text, bool namedZoneKnown) {
 
 int EphemerisValueFromText(const QString& text) { return text == QStringLiteral("1") ? 1 : 0; }
 
+int MoreValueFromText(const QString& text) { return text == QStringLiteral("1") ? 1 : 0; }
+
 int CheckValueFromText(const QString& text) {
     if (text == QStringLiteral("0")) return 0;
     return 1;
