@@ -10,6 +10,7 @@ struct FixedSelection final : ChartSelection {
     int year = 2000;
     bool declination = true;
     bool latitude = true;
+    bool more = false;  // View > More in the Lists
 
     std::string dayCaption() const override { return std::to_string(day); }
     int monthIndex() const override { return month - 1; }
@@ -19,6 +20,7 @@ struct FixedSelection final : ChartSelection {
     int monthLength() const override { return MonthLength(year, month); }
     bool showDeclination() const override { return declination; }
     bool showLatitude() const override { return latitude; }
+    bool moreInLists() const override { return more; }
 
     static std::string monthName(int month1to12) {
         static const char* const kNames[12] = {"January", "February", "March",     "April",

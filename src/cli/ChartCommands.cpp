@@ -31,6 +31,14 @@
 #include "ephemeris/EphemerisPositionSource.h"
 #include "events/EventDatabase.h"
 
+std::shared_ptr<const PositionSource> OpenEphemeris() {
+    try {
+        return std::make_shared<const ephemeris::EphemerisPositionSource>(ephemeris::EphemerisFolder());
+    } catch (const ephemeris::EphemerisUnavailable& e) {
+        throw std::runtime_error(std::string("curves from the ephemeris unavailable: ") + e.what());
+    }
+}
+
 namespace {
 
 struct ChartRequest {
@@ -40,6 +48,7 @@ struct ChartRequest {
     bool declination = true;
     bool latitude = true;
     bool ephemeris = false;  // --ephemeris: the curves from the ephemeris
+    bool more = false;       // --more: the lists as with View > More in the Lists
     std::optional<std::string> dataFolder;
 };
 
@@ -51,6 +60,7 @@ ChartRequest ParseChartRequest(const CliOptions& options) {
     r.declination = !options.has("no-declination");
     r.latitude = !options.has("no-latitude");
     r.ephemeris = options.has("ephemeris");
+    r.more = options.has("more");
     r.dataFolder = options.value("data");
     if (r.dataFolder && r.dataFolder->empty()) throw CliError("option --data needs a folder");
     return r;
@@ -73,16 +83,6 @@ void EnsureGuiApplication() {
     static QGuiApplication app(argc, argv);
 }
 
-// The ephemeris source over the files of EphemerisFolder(). Without them the verb
-// fails (status 1) with one line naming the package; it never draws the model's
-// curves instead.
-std::shared_ptr<const PositionSource> OpenEphemeris() {
-    try {
-        return std::make_shared<const ephemeris::EphemerisPositionSource>(ephemeris::EphemerisFolder());
-    } catch (const ephemeris::EphemerisUnavailable& e) {
-        throw std::runtime_error(std::string("curves from the ephemeris unavailable: ") + e.what());
-    }
-}
 
 // One chart with its own state, surface, selection and texts, and the two event
 // files open.
@@ -94,6 +94,7 @@ public:
         selection_.year = r.date.year;
         selection_.declination = r.declination;
         selection_.latitude = r.latitude;
+        selection_.more = r.more;
         state_.tzOffset = r.zone.tzOffset;
         state_.localClock = r.zone.clock;
         if (r.ephemeris) state_.positionSource = OpenEphemeris();
@@ -293,7 +294,7 @@ int RunRender(const std::vector<std::string>& args) {
 }
 
 int RunDay(const std::vector<std::string>& args) {
-    const CliOptions options(args, {"date", "tz", "zone", "data"}, {"intraday", "ephemeris"});
+    const CliOptions options(args, {"date", "tz", "zone", "data"}, {"intraday", "ephemeris", "more"});
     const ChartRequest request = ParseChartRequest(options);
 
     EnsureGuiApplication();

@@ -3,14 +3,22 @@
 // bad input (status 2, nothing on standard output).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
+
+class PositionSource;
 
 int RunPosition(const std::vector<std::string>& args);
 int RunRender(const std::vector<std::string>& args);
 int RunDay(const std::vector<std::string>& args);
 int RunSamples(const std::vector<std::string>& args);
 int RunEvents(const std::vector<std::string>& args);
+
+// The ephemeris source over the files of EphemerisFolder() (--ephemeris).
+// Without them it throws std::runtime_error (status 1) with one line naming the
+// package; a verb never falls back to the model's values.
+std::shared_ptr<const PositionSource> OpenEphemeris();
 
 // The usage text of every verb.
 extern const char* const kUsage;

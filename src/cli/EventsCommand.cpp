@@ -40,7 +40,7 @@ ExportFormat ChooseFormat(const std::optional<std::string>& out, const std::opti
 }  // namespace
 
 int RunEvents(const std::vector<std::string>& args) {
-    const CliOptions options(args, {"from", "to", "zone", "tz", "data", "format", "out", "only"}, {});
+    const CliOptions options(args, {"from", "to", "zone", "tz", "data", "format", "out", "only", "alarm"}, {});
     const CivilDate first = ParseDate(options.required("from"));
     const CivilDate last = options.value("to") ? ParseDate(*options.value("to")) : first;
     if (last < first) throw CliError("--from " + options.required("from") + " lies after --to " + *options.value("to"));
@@ -55,9 +55,17 @@ int RunEvents(const std::vector<std::string>& args) {
         std::string unknown;
         groups = ParseEventGroups(*only, &unknown);
         if (groups == 0) {
-            throw CliError("unknown event group '" + unknown +
-                           "' in --only: give phases, apsides, declination, latitude or planets");
+            std::string names;
+            const std::vector<EventGroupName> all = EventGroupNames();
+            for (std::size_t i = 0; i < all.size(); ++i)
+                names += (i == 0 ? "" : i + 1 == all.size() ? " or " : ", ") + std::string(all[i].name);
+            throw CliError("unknown event group '" + unknown + "' in --only: give " + names);
         }
+    }
+    int alarmMinutes = -1;
+    if (const std::optional<std::string> alarm = options.value("alarm")) {
+        alarmMinutes = ParseWholeNumber(*alarm, 0, kMaxAlarmMinutes, "alarm");
+        if (format != ExportFormat::Ics) throw CliError("option --alarm is for iCalendar (.ics) only");
     }
 
     ChartState state;
@@ -72,7 +80,7 @@ int RunEvents(const std::vector<std::string>& args) {
         return 1;
     }
 
-    const QByteArray bytes = RenderEvents(events, format);
+    const QByteArray bytes = RenderEvents(events, format, alarmMinutes);
     if (out) {
         std::string error;
         if (!WriteFileAtomically(*out, bytes, &error)) throw std::runtime_error("cannot write " + *out + ": " + error);

@@ -3,14 +3,15 @@
 
 #include "astro/DayNumbers.h"
 #include "astro/NumberText.h"
-#include "astro/MoonPosition.h"
+#include "astro/ModelPositionSource.h"
+#include "astro/MoonPhase.h"
 #include "state/ChartState.h"
 #include "cli/CliArgs.h"
 #include "cli/Commands.h"
 #include "cli/ZoneOptions.h"
 
 int RunPosition(const std::vector<std::string>& args) {
-    const CliOptions options(args, {"date", "hour", "minute", "tz", "zone"}, {});
+    const CliOptions options(args, {"date", "hour", "minute", "tz", "zone"}, {"ephemeris"});
     const CivilDate date = ParseDate(options.required("date"));
 
     // Set the moment as the chart's sampling does: hours and minutes may run past
@@ -25,8 +26,20 @@ int RunPosition(const std::vector<std::string>& args) {
     state.tzOffset = zone.tzOffset;
     state.localClock = zone.clock;
 
-    ComputeMoonPosition(state);
+    if (options.has("ephemeris")) state.positionSource = OpenEphemeris();
+
+    // The local day that holds the moment, for the phase's name.
+    ChartState midnight = state;
+    midnight.day = static_cast<std::int16_t>(state.day + (state.hour * 60 + state.minute) / 1440);
+    midnight.hour = 0;
+    midnight.minute = 0;
+    JulianDate(midnight);
+    const double dayStartUt = midnight.julianDate;
+    const double dayEndUt = ClockOf(state).MidnightAfter(midnight, dayStartUt, 1);
+
+    PositionSourceOf(state).Compute(state);
     JulianDate(state);
+    const MoonPhaseFacts facts = DescribeMoonPhase(state, state.julianDate, dayStartUt, dayEndUt);
 
     std::ostringstream out;
     out << "{\"julianDate\":" << ShortestText(state.julianDate)
@@ -34,7 +47,10 @@ int RunPosition(const std::vector<std::string>& args) {
         << ",\"moonLatitude\":" << ShortestText(state.moonLatitude)
         << ",\"moonDistance\":" << ShortestText(state.moonDistance)
         << ",\"moonDeclination\":" << ShortestText(state.moonDeclination)
-        << ",\"phaseAngle\":" << ShortestText(state.phaseAngle) << "}\n";
+        << ",\"phaseAngle\":" << ShortestText(state.phaseAngle)
+        << ",\"illumination\":" << ShortestText(facts.illuminationPercent)
+        << ",\"age\":" << ShortestText(facts.ageDays)
+        << ",\"phaseName\":\"" << facts.phaseName << "\"}\n";
     std::cout << out.str();
     return 0;
 }

@@ -1,12 +1,14 @@
 #include "events/DayEvents.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
 
 #include "astro/DayNumbers.h"
 #include "astro/ModelPositionSource.h"
+#include "astro/MoonPhase.h"
 #include "surface/ChartSurface.h"
 
 namespace {
@@ -18,11 +20,19 @@ constexpr float kCircleRadius = 45;
 constexpr int kSolidFill = 0;
 constexpr int kTransparentFill = 1;
 
-// Above this distance (km) the Moon is at apogee, below it at perigee.
-constexpr double kApogeePerigeeKm = 383000;
+using events::EventFile;
+using events::EventKind;
+using events::EventTable;
+using events::KindMatch;
+using events::kEventKinds;
+using events::kEventTables;
 
 constexpr const char* kLineBreak = "\r\n";
-constexpr std::string_view kLunarTables[] = {"fullnew", "distance", "declination", "latitude"};
+
+// The tables of file that the lists read, with or without "More in the Lists".
+bool ListReads(const EventTable& table, EventFile file, bool more) {
+    return table.file == file && (more || !table.more);
+}
 
 // A caption holding a whole number; 0 when it holds none.
 int CaptionNumber(const std::string& caption) {
@@ -104,38 +114,62 @@ void FilledCircle(ChartSurface& surface, float x) {
 
 }  // namespace
 
-const char* LunarEventName(std::string_view table, const EventFields& fields) {
-    if (table == "fullnew") {
-        if (fields[1].is("N")) return "New Moon";
-        if (fields[1].is("F")) return "Full Moon";
-    } else if (table == "distance") {
-        bool valid = false;
-        const double km = fields[2].number(&valid);
-        if (!valid) return nullptr;  // no distance to judge: LunarRowProblem names the row
-        if (km > kApogeePerigeeKm) return "Moon Apogee";
-        if (km < kApogeePerigeeKm) return "Moon Perigee";
-    } else if (table == "declination") {
-        if (fields[1].is("N")) return "Max. Declination";
-        if (fields[1].is("S")) return "Min. Declination";
-    } else if (table == "latitude") {
-        if (fields[1].is("N")) return "Max. Latitude";
-        if (fields[1].is("S")) return "Min. Latitude";
+const EventKind* MatchEventKind(EventFile file, std::string_view table, const EventFields& fields) {
+    for (const EventKind& kind : kEventKinds) {
+        if (kind.file != file || kind.table != table) continue;
+        switch (kind.match) {
+        case KindMatch::Letter:
+            if (fields[1].is(kind.letter)) return &kind;
+            break;
+        case KindMatch::AboveValue:
+        case KindMatch::BelowValue: {
+            bool valid = false;
+            const double value = fields[2].number(&valid);
+            if (!valid) return nullptr;  // no value to judge: LunarRowProblem names the row
+            if (kind.match == KindMatch::AboveValue ? value > kind.threshold : value < kind.threshold) return &kind;
+            break;
+        }
+        case KindMatch::AnyBody:
+            return &kind;
+        }
     }
     return nullptr;
 }
 
+const char* LunarEventName(std::string_view table, const EventFields& fields) {
+    const EventKind* kind = MatchEventKind(EventFile::Moon, table, fields);
+    return kind != nullptr ? kind->listText.data() : nullptr;
+}
+
 std::string PlanetEventName(std::string_view table, const FieldValue& body) {
-    const char* prefix = table == "distance" ? "Distance Extreme " : "Declination Extreme ";
-    return prefix + body.text();
+    EventFields fields;
+    fields[1] = body;
+    const EventKind* kind = MatchEventKind(EventFile::Planets, table, fields);
+    if (kind == nullptr) return {};
+    return kind->match == KindMatch::AnyBody ? std::string(kind->listText) + body.text() : std::string(kind->listText);
 }
 
 std::string EventListLine(const ChartState& state, std::string_view name, const EventFields& fields,
-                          double dayStartUt, double dayEndUt) {
+                          double dayStartUt, double dayEndUt, bool withInfo) {
     const double clock = DayFraction(LocalEventTime(state, fields));
     std::string line(name);
-    line += " (" + fields[2].text() + ") at " + EventClockText(clock) +
-            ClockOf(state).TimeSuffix(fields[3].number(), dayStartUt, dayEndUt);
+    if (withInfo) line += " (" + fields[2].text() + ")";
+    line += " at " + EventClockText(clock) + ClockOf(state).TimeSuffix(fields[3].number(), dayStartUt, dayEndUt);
     return line;
+}
+
+std::string MoonPhaseLine(const ChartState& state, double dayStartUt, double dayEndUt) {
+    // Local noon: the day's start on the local clock plus 12 hours of it.
+    ChartState noon = state;
+    noon.hour = 12;
+    noon.minute = 0;
+    JulianDate(noon);
+    const MoonPhaseFacts facts = DescribeMoonPhase(state, noon.julianDate, dayStartUt, dayEndUt);
+    char numbers[64];
+    std::snprintf(numbers, sizeof numbers, ", %.0f%% illuminated, %.1f days old at ", facts.illuminationPercent,
+                  facts.ageDays);
+    return facts.phaseName + numbers + EventClockText(0.5) +
+           ClockOf(state).TimeSuffix(noon.julianDate, dayStartUt, dayEndUt);
 }
 
 std::string SkippedDayNote(const ChartState& state, const ChartSelection& selection) {
@@ -183,28 +217,24 @@ std::string DrawIntradayEventMarkers(ChartContext& chart, EventFields& fields) {
         surface.Line(x, top, x, kMarkerBottom);
     };
 
-    // No Count test for fullnew: the slots start empty, and empty is never a letter.
-    ReadEventRow(s, moonDb, "fullnew", from, to, fields);
-    if (fields[1].is("N")) {
-        surface.ForeColor(kGreen);
-        marker(kPhaseMarkerTop);
-    } else if (fields[1].is("F")) {
-        surface.ForeColor(kRed);
-        marker(kPhaseMarkerTop);
-    }
-
-    // The other three mark any row, whatever its letter or distance.
-    const struct {
-        std::string_view table;
-        std::uint32_t colour;
-        float top;
-    } kMarkers[] = {{"distance", kCyan, kDistanceMarkerTop},
-                    {"declination", kMagenta, kAngleMarkerTop},
-                    {"latitude", kBlue, kAngleMarkerTop}};
-    for (const auto& m : kMarkers) {
-        const EventQueryResult result = ReadEventRow(s, moonDb, m.table, from, to, fields);
-        surface.ForeColor(m.colour);
-        if (result.Rows().Count() > 0) marker(m.top);
+    // Tables whose rows are marked whatever their letter set their colour and
+    // mark a row when one came; the others (fullnew) mark only a row of one of
+    // their kinds, in its colour, with no Count test: the slots start empty, and
+    // empty is never a letter. Only the designed tables carry markers.
+    for (const EventTable& table : kEventTables) {
+        if (table.file != EventFile::Moon || table.more) continue;
+        const EventQueryResult result = ReadEventRow(s, moonDb, table.table, from, to, fields);
+        if (table.markEveryRow) {
+            const EventKind* first = nullptr;
+            for (const EventKind& kind : kEventKinds)
+                if (first == nullptr && kind.file == table.file && kind.table == table.table) first = &kind;
+            surface.ForeColor(first->markerColour);
+            if (result.Rows().Count() > 0) marker(first->markerTop);
+        } else if (const EventKind* kind = MatchEventKind(EventFile::Moon, table.table, fields);
+                   kind != nullptr && kind->markerTop != events::kNoMarker) {
+            surface.ForeColor(kind->markerColour);
+            marker(kind->markerTop);
+        }
     }
 
     surface.ForeColor(kBlack);
@@ -242,7 +272,14 @@ void ShowDayEvents(ChartContext& chart, EventFields& fields) {
     s.phaseText += kLineBreak;
     TakeSelectedDay(chart);
     const std::string skipped = SkippedDayNote(s, selection);
-    if (!skipped.empty()) s.phaseText = kLineBreak + skipped + kLineBreak;
+    const bool more = selection.moreInLists();
+    if (!skipped.empty()) {
+        s.phaseText = kLineBreak + skipped + kLineBreak;
+    } else if (more) {
+        const LocalDay day = SelectedLocalDay(s);
+        TakeSelectedDay(chart);
+        s.phaseText += MoonPhaseLine(s, day.startUt, day.endUt) + kLineBreak;
+    }
 
     // Lunar events, in table order. The slots are not cleared between the reads: a
     // read without a row keeps the previous table's row, and its Count of 0 keeps
@@ -253,7 +290,9 @@ void ShowDayEvents(ChartContext& chart, EventFields& fields) {
     TakeSelectedDay(chart);
     ClearFields(fields);
     const LocalDay lunarDay = SelectedLocalDay(s);
-    for (std::string_view table : kLunarTables) {
+    for (const EventTable& lunar : kEventTables) {
+        if (!ListReads(lunar, EventFile::Moon, more)) continue;
+        const std::string_view table = lunar.table;
         const EventQueryResult result =
             ReadEventRow(s, moonDb, table, lunarDay.startUt, lunarDay.endUt, fields);
         NoteFailure(moonFailure, result);
@@ -264,7 +303,9 @@ void ShowDayEvents(ChartContext& chart, EventFields& fields) {
         if (name == nullptr) continue;
         s.eventTime = LocalEventTime(s, fields);
         s.eventTime = DayFraction(s.eventTime);
-        s.lunarEventsText += EventListLine(s, name, fields, lunarDay.startUt, lunarDay.endUt) + kLineBreak;
+        const bool withInfo = MatchEventKind(EventFile::Moon, table, fields)->listInfo;
+        s.lunarEventsText +=
+            EventListLine(s, name, fields, lunarDay.startUt, lunarDay.endUt, withInfo) + kLineBreak;
     }
     AppendFileNote(s.lunarEventsText, moonDb, moonFailure);
     chart.texts.setLunarEvents(s.phaseText + s.lunarEventsText);
@@ -277,15 +318,19 @@ void ShowDayEvents(ChartContext& chart, EventFields& fields) {
     TakeSelectedDay(chart);
     ClearFields(fields);
     const LocalDay planetDay = SelectedLocalDay(s);
-    for (const std::string_view table : {"distance", "declination"}) {
+    for (const EventTable& planets : kEventTables) {
+        if (!ListReads(planets, EventFile::Planets, more)) continue;
+        const std::string_view table = planets.table;
         const EventQueryResult result =
             ForEachEventRow(s, planetsDb, table, planetDay.startUt, planetDay.endUt, fields, [&] {
                 if (planetsFailure.empty()) planetsFailure = EventRowProblem(*planetsDb, table, false, fields);
+                const EventKind* kind = MatchEventKind(EventFile::Planets, table, fields);
+                if (kind == nullptr) return;  // a letter no kind of the table has
                 s.eventTime = LocalEventTime(s, fields);
                 s.planetEventsText += EventListLine(s, PlanetEventName(table, fields[1]), fields,
-                                                    planetDay.startUt, planetDay.endUt) +
+                                                    planetDay.startUt, planetDay.endUt, kind->listInfo) +
                                       kLineBreak;
-                if (s.chartMode == "H") {
+                if (s.chartMode == "H" && kind->match == KindMatch::AnyBody) {
                     const double days =
                         ClockOf(s).IntradayDays(fields[3].number(), planetDay.startUt, s.eventTime);
                     FilledCircle(surface, IntradayX(s, days));

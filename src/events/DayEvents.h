@@ -25,6 +25,7 @@
 #include "state/ChartContext.h"
 #include "state/ChartPalette.h"
 #include "events/EventDatabase.h"
+#include "events/EventKinds.h"
 
 // Phase band name of a phase angle in degrees, all bounds exclusive: "Yellow" for
 // 105..140, else "Red" for 45..225, else "Black" for 285..320, else "Green".
@@ -47,6 +48,11 @@ std::string EventClockText(double dayFraction);
 // nullptr for a row the list does not show (another letter, no distance).
 const char* LunarEventName(std::string_view table, const EventFields& fields);
 
+// The kind (events::kEventKinds) of the row of file's table held in fields, or
+// nullptr when no kind of that table takes it: by its letter in slot 1, by the
+// number that starts slot 2 against the kind's threshold, or any row of a body.
+const events::EventKind* MatchEventKind(events::EventFile file, std::string_view table, const EventFields& fields);
+
 // The name the planetary list gives a planets.db row of table ("distance" or
 // "declination") for body: "Distance Extreme Mars", "Declination Extreme Sun".
 std::string PlanetEventName(std::string_view table, const FieldValue& body);
@@ -55,8 +61,15 @@ std::string PlanetEventName(std::string_view table, const FieldValue& body);
 // the local time of the moment in slot 3 (EventClockText of the state's clock):
 // "Full Moon (364688 km) at 4:25". On a local day (dayStartUt to dayEndUt, UT) whose
 // offset changes, the zone's abbreviation follows the time ("at 2:30 CEST").
+// Without withInfo the brackets are left out: "First Quarter at 3:52".
 std::string EventListLine(const ChartState& state, std::string_view name, const EventFields& fields,
-                          double dayStartUt, double dayEndUt);
+                          double dayStartUt, double dayEndUt, bool withInfo = true);
+
+// With "More in the Lists": the line of the Moon's phase name, illuminated
+// fraction and age at the local noon of the day from dayStartUt to dayEndUt
+// (UT), from the state's position source: "Waxing Gibbous, 87% illuminated,
+// 10.3 days old at 12:00", the time told as the list's other times are.
+std::string MoonPhaseLine(const ChartState& state, double dayStartUt, double dayEndUt);
 
 // The fault of the moon.db row that ReadEventRow put into fields for table (rows:
 // its Rows().Count()), naming db's file and the table (EventRowProblem): a kind
@@ -75,6 +88,10 @@ std::string DrawIntradayEventMarkers(ChartContext& chart, EventFields& fields);
 // Both charts: date caption, phase-period line, lunar and planetary lists of the
 // selected day; on the intraday chart (chartMode "H") also a filled circle for
 // each of the day's planetary extremes. Leaves foreground black and line width 1.
+// With "More in the Lists" (chart.selection.moreInLists()) the lunar list adds
+// the MoonPhaseLine after the phase period and the quarters after New and Full
+// Moon, and the planetary list adds the equinoxes and solstices; without it the
+// lists are those of the tables the design reads, and nothing else.
 void ShowDayEvents(ChartContext& chart, EventFields& fields);
 
 // Monthly chart only: a filled circle, radius 45 at y 350, at the local time of

@@ -1,5 +1,7 @@
 #include "events/EventDatabase.h"
 
+#include "events/EventKinds.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -615,17 +617,36 @@ EventQueryResult ForEachEventRow(ChartState& state, EventDatabase* db, std::stri
 }
 
 std::string_view EventKindLetters(std::string_view table, bool moon) {
-    if (!moon) return {};
-    if (table == "fullnew") return "NF";
-    if (table == "declination" || table == "latitude") return "NS";
+    // The letters of each table's kinds, gathered once from the table of kinds.
+    static const auto kLetters = [] {
+        std::vector<std::pair<const events::EventTable*, std::string>> all;
+        for (const events::EventTable& t : events::kEventTables) {
+            std::string letters;
+            events::ForEachKindOf(t.file, t.table, [&](const events::EventKind& kind) {
+                if (kind.match == events::KindMatch::Letter) letters += kind.letter;
+            });
+            all.emplace_back(&t, std::move(letters));
+        }
+        return all;
+    }();
+    const events::EventFile file = moon ? events::EventFile::Moon : events::EventFile::Planets;
+    for (const auto& [t, letters] : kLetters)
+        if (t->file == file && t->table == table) return letters;
     return {};
 }
 
 EventRowFault CheckEventRow(std::string_view table, bool moon, const EventFields& fields) {
-    if (!moon) {
+    const events::EventFile file = moon ? events::EventFile::Moon : events::EventFile::Planets;
+    bool bodies = false;
+    bool values = false;
+    events::ForEachKindOf(file, table, [&](const events::EventKind& kind) {
+        bodies = bodies || kind.match == events::KindMatch::AnyBody;
+        values = values || kind.match == events::KindMatch::AboveValue || kind.match == events::KindMatch::BelowValue;
+    });
+    if (bodies) {
         return fields[1].isText() && !fields[1].text().empty() ? EventRowFault::kNone : EventRowFault::kNoBody;
     }
-    if (table == "distance") {
+    if (values) {
         bool valid = false;
         fields[2].number(&valid);
         return valid ? EventRowFault::kNone : EventRowFault::kNoDistance;

@@ -220,13 +220,14 @@ EventQueryResult ForEachEventRow(ChartState& state, EventDatabase* db, std::stri
 // reader (the lists, selwick-cli, the export, selwick-events --verify).
 enum class EventRowFault {
     kNone,
-    kUnknownKind,  // moon.db: a kind letter other than EventKindLetters
+    kUnknownKind,  // a kind letter other than EventKindLetters
     kNoDistance,   // moon.db distance: an information text that does not start with a number
-    kNoBody,       // planets.db: no body name (null, empty or not a text)
+    kNoBody,       // planets.db distance, declination: no body name (null, empty or not a text)
 };
 
-// The letters the lists read in the second column of table: "NF" for fullnew,
-// "NS" for declination and latitude of moon.db; empty for the others.
+// The letters the lists read in the second column of table, from the table of
+// event kinds: "NF" for fullnew, "NS" for declination and latitude, "FL" for
+// quarters of moon.db, "MJSD" for seasons of planets.db; empty for the others.
 std::string_view EventKindLetters(std::string_view table, bool moon);
 
 // The fault of the row in fields (its four values) of table in moon.db (moon) or

@@ -85,22 +85,28 @@ std::int64_t RevisionOf(const std::string& path) {
     return modified.isValid() ? modified.toSecsSinceEpoch() : 0;
 }
 
-// What one table of an event file holds.
-struct TableSource {
-    unsigned group;
-    bool moon;              // moon.db (else planets.db)
-    std::string_view table;
-    const char* category;
-};
+using events::EventFile;
+using events::EventKind;
+using events::EventTable;
+using events::kEventKinds;
+using events::kEventTables;
 
-constexpr TableSource kTables[] = {
-    {kPhaseEvents, true, "fullnew", "phase"},
-    {kApsisEvents, true, "distance", "apsis"},
-    {kDeclinationEvents, true, "declination", "declination"},
-    {kLatitudeEvents, true, "latitude", "latitude"},
-    {kPlanetEvents, false, "distance", "planet-distance"},
-    {kPlanetEvents, false, "declination", "planet-declination"},
-};
+// The groups whose events the table holds.
+unsigned GroupsOf(const EventTable& table) {
+    unsigned groups = 0;
+    for (const EventKind& kind : kEventKinds)
+        if (kind.file == table.file && kind.table == table.table) groups |= kind.group;
+    return groups;
+}
+
+// Whether db holds a table of that name. The newer tables (quarters, seasons)
+// are missing from files written before them; such a file has none of their
+// events, and is otherwise read as it is.
+bool HasTable(EventDatabase& db, std::string_view table) {
+    const EventQueryResult result =
+        db.Query("SELECT name FROM sqlite_master WHERE type = 'table' AND name = '" + std::string(table) + "'");
+    return result.Rows().Count() > 0;
+}
 
 // The local day around an event, as the lists take it: its UT bounds, kept for
 // the next event of the same day.
@@ -133,30 +139,32 @@ private:
     double end_ = 0;
 };
 
-std::string MoonKind(std::string_view table, const EventFields& fields, const char* name) {
-    if (table == "fullnew") return fields[1].is("N") ? "new" : "full";
-    if (table == "distance") return std::string_view(name) == "Moon Apogee" ? "apogee" : "perigee";
-    return fields[1].is("N") ? "max" : "min";
+// The kind of the export whose category and kind are those of e, or nullptr.
+const EventKind* KindOf(const ExportedEvent& e) {
+    for (const EventKind& kind : kEventKinds)
+        if (kind.category == e.category && !kind.exportKind.empty() && kind.exportKind == e.kind) return &kind;
+    return nullptr;
 }
 
 }  // namespace
 
+std::vector<EventGroupName> EventGroupNames() {
+    std::vector<EventGroupName> names;
+    for (const EventKind& kind : kEventKinds) {
+        if (std::none_of(names.begin(), names.end(), [&](const EventGroupName& n) { return n.group == kind.group; }))
+            names.push_back({kind.groupName, kind.group});
+    }
+    return names;
+}
+
 unsigned ParseEventGroups(std::string_view list, std::string* unknown) {
-    static constexpr struct {
-        std::string_view name;
-        unsigned group;
-    } kNames[] = {{"phases", kPhaseEvents},
-                  {"apsides", kApsisEvents},
-                  {"declination", kDeclinationEvents},
-                  {"latitude", kLatitudeEvents},
-                  {"planets", kPlanetEvents}};
     unsigned groups = 0;
     while (true) {
         const std::size_t comma = list.find(',');
         const std::string_view name = Trim(list.substr(0, comma));
-        const auto it = std::find_if(std::begin(kNames), std::end(kNames),
-                                     [&](const auto& n) { return n.name == name; });
-        if (it == std::end(kNames)) {
+        const auto it = std::find_if(std::begin(kEventKinds), std::end(kEventKinds),
+                                     [&](const EventKind& kind) { return kind.groupName == name; });
+        if (it == std::end(kEventKinds)) {
             if (unknown) *unknown = std::string(name);
             return 0;
         }
@@ -253,8 +261,9 @@ EventExport CollectEvents(const ChartState& clockAndFiles, CivilDate first, Civi
     LocalDays days(dayState);
     EventFields fields{};
     for (const bool moon : {true, false}) {
-        if (!std::any_of(std::begin(kTables), std::end(kTables),
-                         [&](const TableSource& t) { return t.moon == moon && (t.group & groups); }))
+        const EventFile file = moon ? EventFile::Moon : EventFile::Planets;
+        if (!std::any_of(std::begin(kEventTables), std::end(kEventTables),
+                         [&](const EventTable& t) { return t.file == file && (GroupsOf(t) & groups); }))
             continue;
         EventDatabase* db = (moon ? s.moonDb : s.planetsDb).get();
         if (db == nullptr) {
@@ -271,8 +280,9 @@ EventExport CollectEvents(const ChartState& clockAndFiles, CivilDate first, Civi
         // the span: a row they drop or note, a second moon.db row in one local
         // day, and two events that would share one identifier.
         std::set<std::string> uids;
-        for (const TableSource& t : kTables) {
-            if (t.moon != moon || !(t.group & groups)) continue;
+        for (const EventTable& t : kEventTables) {
+            if (t.file != file || !(GroupsOf(t) & groups)) continue;
+            if (t.more && !HasTable(*db, t.table)) continue;
             std::map<std::int64_t, long> rowsByLocalDay;
             const EventQueryResult result = ForEachEventRow(s, db, t.table, startUt, endUt, fields, [&] {
                 const double jd = fields[3].number();
@@ -280,32 +290,27 @@ EventExport CollectEvents(const ChartState& clockAndFiles, CivilDate first, Civi
                 if (!failure.empty()) return;
                 failure = EventRowProblem(*db, t.table, moon, fields);
                 if (!failure.empty()) return;
-                std::string name;
-                if (moon) {
-                    const char* lunar = LunarEventName(t.table, fields);
-                    if (lunar == nullptr) return;  // a row the list does not show either
-                    name = lunar;
-                } else {
-                    name = PlanetEventName(t.table, fields[1]);
-                }
+                const EventKind* kind = MatchEventKind(file, t.table, fields);
+                if (kind == nullptr || !(kind->group & groups)) return;  // a row the list does not show either
+                const std::string name =
+                    moon ? std::string(kind->listText) : PlanetEventName(t.table, fields[1]);
                 ExportedEvent e;
                 e.julianDate = jd;
                 e.utSeconds = std::llround((jd - kUnixEpochJd) * kSecondsPerDay);
                 e.offsetSeconds = static_cast<std::int32_t>(std::lround(clock.OffsetAtUt(s, jd) * 3600));
-                e.category = t.category;
+                e.category = kind->category;
                 e.info = ParseEventInfo(fields[2].text());
-                if (moon) {
-                    e.kind = MoonKind(t.table, fields, name.c_str());
-                    e.body = "Moon";
-                    if (e.info.unit.empty() && t.table == "distance") e.info.unit = "km";
-                } else {
-                    e.kind = e.info.extreme;
+                e.kind = kind->exportKind.empty() ? e.info.extreme : std::string(kind->exportKind);
+                if (kind->match == events::KindMatch::AnyBody) {
                     e.body = fields[1].text();
+                } else {
+                    e.body = t.table == "seasons" ? "Sun" : "Moon";
+                    if (e.info.unit.empty() && t.table == "distance") e.info.unit = "km";
                 }
                 double dayStart = 0;
                 double dayEnd = 0;
                 days.boundsOf(e.utSeconds + e.offsetSeconds, dayStart, dayEnd);
-                e.line = EventListLine(s, name, fields, dayStart, dayEnd);
+                e.line = EventListLine(s, name, fields, dayStart, dayEnd, kind->listInfo);
                 e.revisedUtSeconds = revised;
                 if (moon) ++rowsByLocalDay[FloorDiv(e.utSeconds + e.offsetSeconds, kSecondsPerDay)];
                 if (!uids.insert(EventUid(e)).second) {
@@ -335,21 +340,25 @@ EventExport CollectEvents(const ChartState& clockAndFiles, CivilDate first, Civi
 }
 
 std::string EventSummary(const ExportedEvent& e) {
+    // The Moon's kinds and the seasons take their words from the table of event
+    // kinds; the planets' from the body and the extreme.
     const bool max = e.kind == "max";
     const bool min = e.kind == "min";
-    if (e.category == "phase") {
-        std::string text = e.kind == "new" ? "New Moon" : "Full Moon";
+    const EventKind* kind = KindOf(e);
+    if (e.category == "season" && kind != nullptr) return std::string(kind->summary);
+    if (e.category == "phase" && kind != nullptr) {
+        std::string text(kind->summary);
+        if (!kind->listInfo) return text;  // the quarters: no size, no eclipse
         if (!e.info.moonSize.empty()) text += ", " + e.info.moonSize;
         if (!e.info.eclipse.empty()) text += ", " + e.info.eclipse;
         return text;
     }
-    if (e.category == "apsis") {
-        return std::string("Moon at ") + e.kind + ", " + Grouped(e.info.valueText) +
+    if (e.category == "apsis" && kind != nullptr) {
+        return std::string(kind->summary) + ", " + Grouped(e.info.valueText) +
                (e.info.unit.empty() ? "" : " " + e.info.unit);
     }
-    if ((e.category == "declination" || e.category == "latitude") && (max || min)) {
-        return std::string("Moon farthest ") + (max ? "north" : "south") +
-               (e.category == "latitude" ? " of the ecliptic, " : ", ") + ValueWithUnit(e, true);
+    if ((e.category == "declination" || e.category == "latitude") && kind != nullptr) {
+        return std::string(kind->summary) + ", " + ValueWithUnit(e, true);
     }
     if (e.category == "planet-distance" && (max || min)) {
         if (e.body == "Sun")

@@ -15,22 +15,32 @@
 #include <vector>
 
 #include "astro/DayNumbers.h"
+#include "events/EventKinds.h"
 #include "state/ChartState.h"
 
-// The groups of events that an export takes; a set is a bitwise or of them.
-enum EventGroup : unsigned {
-    kPhaseEvents = 1,        // moon.db fullnew: New and Full Moon
-    kApsisEvents = 2,        // moon.db distance: apogee and perigee
-    kDeclinationEvents = 4,  // moon.db declination: the Moon's extremes
-    kLatitudeEvents = 8,     // moon.db latitude: the Moon's extremes
-    kPlanetEvents = 16,      // planets.db distance and declination
-    kAllEvents = 31,
-};
+// The groups of events that an export takes (events::EventGroup, one per
+// --only name, from the table of event kinds); a set is a bitwise or of them.
+using events::EventGroup;
+using events::kAllEvents;
+using events::kApsisEvents;
+using events::kDeclinationEvents;
+using events::kLatitudeEvents;
+using events::kPhaseEvents;
+using events::kPlanetEvents;
+using events::kSeasonEvents;
 
 // The group set of a comma-separated list of the names phases, apsides,
-// declination, latitude and planets ("phases,planets"); 0 when a name is unknown
+// declination, latitude, planets and seasons ("phases,planets"); 0 when a name is unknown
 // or the list is empty. unknown (when given) receives the first unknown name.
 unsigned ParseEventGroups(std::string_view list, std::string* unknown = nullptr);
+
+// The group names, each once in table order, for messages and dialogs:
+// {"phases", kPhaseEvents}, ... {"seasons", kSeasonEvents}.
+struct EventGroupName {
+    std::string_view name;
+    EventGroup group;
+};
+std::vector<EventGroupName> EventGroupNames();
 
 // The information text of an event row, taken apart. The texts are those of the
 // event files' contract: "356509 km", "360761 km, total lunar eclipse",
@@ -55,8 +65,10 @@ struct ExportedEvent {
     std::int64_t utSeconds = 0;     // the instant, seconds from 1970-01-01 0:00 UT
     double julianDate = 0;          // the same instant as the file holds it (JD, UT)
     std::int32_t offsetSeconds = 0; // the local clock's offset east of UT at the instant
-    std::string category;  // phase, apsis, declination, latitude, planet-distance, planet-declination
-    std::string kind;      // new/full, apogee/perigee, max/min (empty when the row names none)
+    std::string category;  // phase, apsis, declination, latitude, planet-distance, planet-declination, season
+    std::string kind;      // new/full/first-quarter/last-quarter, apogee/perigee, max/min,
+                           // march-equinox/june-solstice/september-equinox/december-solstice
+                           // (empty when the row names none)
     std::string body;      // "Moon", or the planets.db body: "Mars", "Sun"
     EventInfo info;        // the value, its unit, supermoon or micromoon, eclipse
     std::string line;      // the window's list line: "Full Moon (364688 km) at 4:25"
@@ -94,7 +106,8 @@ std::string LocalText(std::int64_t utSeconds, std::int32_t offsetSeconds);
 // A fixed offset as a zone: "UTC+05:30", "UTC-08:00", "UTC+00:00".
 std::string FixedZoneText(std::int32_t offsetSeconds);
 
-// A summary to read at a glance: "Full Moon, total lunar eclipse",
+// A summary to read at a glance: "Full Moon, total lunar eclipse", "First
+// Quarter Moon", "March equinox",
 // "Moon at perigee, 356,509 km", "Mars closest to Earth, 0.3727 AU",
 // "Earth at perihelion, 0.98334 AU", "Moon farthest north, +28.72°".
 std::string EventSummary(const ExportedEvent& event);

@@ -73,7 +73,7 @@ void AppendIcal(QByteArray& out, icalcomponent* component) {
 // first (which costs it more than the writing itself).
 class EventComponent {
 public:
-    EventComponent() : event_(icalcomponent_new(ICAL_VEVENT_COMPONENT)) {
+    explicit EventComponent(int alarmMinutes) : event_(icalcomponent_new(ICAL_VEVENT_COMPONENT)) {
         icalcomponent* e = event_.get();
         uid_ = Add(icalproperty_new_uid(""));
         dtstamp_ = Add(icalproperty_new_dtstamp(IcalUtc(0)));
@@ -82,6 +82,18 @@ public:
         description_ = Add(icalproperty_new_description(""));
         categories_ = Add(icalproperty_new_categories(""));
         icalcomponent_add_property(e, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
+        if (alarmMinutes >= 0) {
+            // A reminder that shows the summary alarmMinutes before the event.
+            icalcomponent* alarm = icalcomponent_new(ICAL_VALARM_COMPONENT);
+            icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
+            icaltriggertype trigger{};
+            trigger.time = icaltime_null_time();
+            trigger.duration = icaldurationtype_from_int(-alarmMinutes * 60);
+            icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
+            alarmDescription_ = icalproperty_new_description("");
+            icalcomponent_add_property(alarm, alarmDescription_);
+            icalcomponent_add_component(e, alarm);
+        }
     }
 
     void AppendTo(QByteArray& out, const ExportedEvent& e, const std::string& zone) {
@@ -89,7 +101,9 @@ public:
         // The event's information was last revised when its file was written.
         icalproperty_set_dtstamp(dtstamp_, IcalUtc(e.revisedUtSeconds != 0 ? e.revisedUtSeconds : e.utSeconds));
         icalproperty_set_dtstart(dtstart_, IcalUtc(e.utSeconds));
-        icalproperty_set_summary(summary_, EventSummary(e).c_str());
+        const std::string summary = EventSummary(e);
+        icalproperty_set_summary(summary_, summary.c_str());
+        if (alarmDescription_ != nullptr) icalproperty_set_description(alarmDescription_, summary.c_str());
         const std::string description =
             e.line + "\nLocal time " + LocalText(e.utSeconds, e.offsetSeconds) + " (" + zone + ")";
         icalproperty_set_description(description_, description.c_str());
@@ -110,9 +124,10 @@ private:
     icalproperty* summary_ = nullptr;
     icalproperty* description_ = nullptr;
     icalproperty* categories_ = nullptr;
+    icalproperty* alarmDescription_ = nullptr;  // the VALARM's, when there is one
 };
 
-QByteArray RenderIcs(const EventExport& events) {
+QByteArray RenderIcs(const EventExport& events, int alarmMinutes) {
     Component calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
     icalcomponent* cal = calendar.get();
     icalcomponent_add_property(cal, icalproperty_new_version("2.0"));
@@ -131,7 +146,7 @@ QByteArray RenderIcs(const EventExport& events) {
     const qsizetype endAt = frame.lastIndexOf(kEnd);
     QByteArray out = frame.left(endAt);
     out.reserve(static_cast<qsizetype>(events.events.size()) * 330 + frame.size());
-    EventComponent component;
+    EventComponent component(alarmMinutes);
     for (const ExportedEvent& e : events.events) component.AppendTo(out, e, events.zone);
     out.append(frame.mid(endAt));
     return out;
@@ -236,9 +251,9 @@ const char* ExportExtension(ExportFormat format) {
     return "";
 }
 
-QByteArray RenderEvents(const EventExport& events, ExportFormat format) {
+QByteArray RenderEvents(const EventExport& events, ExportFormat format, int alarmMinutes) {
     switch (format) {
-    case ExportFormat::Ics: return RenderIcs(events);
+    case ExportFormat::Ics: return RenderIcs(events, alarmMinutes);
     case ExportFormat::Csv: return RenderCsv(events);
     case ExportFormat::Json: return RenderJson(events);
     }

@@ -26,7 +26,13 @@ std::optional<ExportFormat> ExportFormatOfPath(std::string_view path);
 const char* ExportExtension(ExportFormat format);
 
 // The events of an export in that format, as the bytes of a whole file (UTF-8).
-QByteArray RenderEvents(const EventExport& events, ExportFormat format);
+// With alarmMinutes of 0 or more every iCalendar event carries a VALARM
+// (ACTION:DISPLAY, its summary) that many minutes before it; CSV and JSON have
+// no reminders and ignore it.
+QByteArray RenderEvents(const EventExport& events, ExportFormat format, int alarmMinutes = -1);
+
+/// The longest reminder --alarm and the export dialog take: a week, in minutes.
+inline constexpr int kMaxAlarmMinutes = 10080;
 
 // Writes bytes to path in one go: under a temporary name in the same folder, then
 // renamed over path, so that a failed write leaves no file and an old file whole.

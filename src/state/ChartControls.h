@@ -19,6 +19,9 @@ public:
     virtual int monthLength() const = 0;           // HScroll1 maximum, 28..31
     virtual bool showDeclination() const = 0;      // Check1(0) ticked
     virtual bool showLatitude() const = 0;         // Check1(1) ticked
+    // View > More in the Lists ticked: the lists add the quarters, the seasons
+    // and the Moon's phase, illumination and age. Off unless a selection says so.
+    virtual bool moreInLists() const { return false; }
 };
 
 // Where the redraw writes the date caption and the two event lists.

@@ -1,6 +1,7 @@
 #include "ui/ExportEventsDialog.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCursor>
 #include <QDateEdit>
 #include <QDialogButtonBox>
@@ -9,11 +10,14 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -63,9 +67,14 @@ public:
     std::optional<ExportSpan> askSpan(QWidget* owner, QDate shown) override {
         ExportEventsDialog dialog(shown, owner);
         if (lastKind_) dialog.choose(*lastKind_);
+        dialog.chooseGroups(lastGroups_);
+        dialog.chooseAlarm(lastAlarm_);
         if (dialog.exec() != QDialog::Accepted) return std::nullopt;
         lastKind_ = dialog.kind();
-        return dialog.span();
+        const ExportSpan span = dialog.span();
+        lastGroups_ = span.groups;
+        lastAlarm_ = span.alarmMinutes;
+        return span;
     }
 
     std::optional<QString> askFileName(QWidget* owner, const QString& suggestedPath, const QString& filters,
@@ -97,6 +106,8 @@ public:
 
 private:
     std::optional<ExportSpanKind> lastKind_;
+    unsigned lastGroups_ = kAllEvents;
+    int lastAlarm_ = -1;
     QString lastFolder_;
     QString lastFilter_;
 };
@@ -148,6 +159,30 @@ ExportEventsDialog::ExportEventsDialog(QDate shown, QWidget* parent) : QDialog(p
     choices->addLayout(range);
     layout->addWidget(group);
 
+    auto* kinds = new QGroupBox(QStringLiteral("Events"), this);
+    auto* kindsLayout = new QVBoxLayout(kinds);
+    for (const EventGroupName& g : EventGroupNames()) {
+        QString label = QString::fromUtf8(g.name.data(), static_cast<qsizetype>(g.name.size()));
+        label[0] = label[0].toUpper();
+        auto* check = new QCheckBox(label, kinds);
+        check->setChecked(true);
+        kindsLayout->addWidget(check);
+        groupChecks.emplace_back(check, g.group);
+        connect(check, &QCheckBox::toggled, this, [this] { update(); });
+    }
+    auto* alarmRow = new QHBoxLayout;
+    alarmCheck = new QCheckBox(QStringLiteral("&Reminder (iCalendar)"), kinds);
+    alarmMinutes = new QSpinBox(kinds);
+    alarmMinutes->setRange(0, kMaxAlarmMinutes);
+    alarmMinutes->setValue(30);
+    alarmMinutes->setSuffix(QStringLiteral(" minutes before"));
+    alarmMinutes->setEnabled(false);
+    connect(alarmCheck, &QCheckBox::toggled, alarmMinutes, &QWidget::setEnabled);
+    alarmRow->addWidget(alarmCheck);
+    alarmRow->addWidget(alarmMinutes);
+    kindsLayout->addLayout(alarmRow);
+    layout->addWidget(kinds);
+
     summary_ = new QLabel(this);
     layout->addWidget(summary_);
     buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -179,7 +214,24 @@ ExportSpanKind ExportEventsDialog::kind() const {
     return ExportSpanKind::Month;
 }
 
-ExportSpan ExportEventsDialog::span() const { return SpanAround(kind(), shown_, fromEdit->date(), toEdit->date()); }
+void ExportEventsDialog::chooseGroups(unsigned groups) {
+    for (const auto& [check, group] : groupChecks) check->setChecked((groups & group) != 0);
+    update();
+}
+
+void ExportEventsDialog::chooseAlarm(int minutes) {
+    alarmCheck->setChecked(minutes >= 0);
+    if (minutes >= 0) alarmMinutes->setValue(minutes);
+}
+
+ExportSpan ExportEventsDialog::span() const {
+    ExportSpan s = SpanAround(kind(), shown_, fromEdit->date(), toEdit->date());
+    s.groups = 0;
+    for (const auto& [check, group] : groupChecks)
+        if (check->isChecked()) s.groups |= group;
+    s.alarmMinutes = alarmCheck->isChecked() ? alarmMinutes->value() : -1;
+    return s;
+}
 
 void ExportEventsDialog::update() {
     const bool range = rangeChoice->isChecked();
@@ -187,9 +239,12 @@ void ExportEventsDialog::update() {
     toEdit->setEnabled(range);
     // A range given the wrong way round is not guessed at: OK waits for it.
     const bool backwards = range && toEdit->date() < fromEdit->date();
-    buttons_->button(QDialogButtonBox::Ok)->setEnabled(!backwards);
+    const bool none = std::none_of(groupChecks.begin(), groupChecks.end(),
+                                   [](const auto& c) { return c.first->isChecked(); });
+    buttons_->button(QDialogButtonBox::Ok)->setEnabled(!backwards && !none);
     const ExportSpan s = span();
     summary_->setText(backwards ? QStringLiteral("The range ends before it starts.")
+                      : none    ? QStringLiteral("Choose at least one kind of event.")
                                 : QStringLiteral("%1 to %2, %3 days, in the chart's time zone")
                                       .arg(DateText(s.first), DateText(s.last))
                                       .arg(s.first.daysTo(s.last) + 1));
@@ -228,7 +283,7 @@ std::optional<QString> ExportEventsCommand(QWidget* owner, const ChartState& sta
         struct RestoreCursor {
             ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
         } restore;
-        const EventExport events = CollectEvents(state, DayOf(span->first), DayOf(span->last));
+        const EventExport events = CollectEvents(state, DayOf(span->first), DayOf(span->last), span->groups);
         if (!events.problems.empty()) {
             QStringList lines;
             for (const std::string& p : events.problems) lines << QString::fromStdString(p);
@@ -236,7 +291,7 @@ std::optional<QString> ExportEventsCommand(QWidget* owner, const ChartState& sta
                             .arg(lines.join(QLatin1Char('\n'))));
         }
         std::string error;
-        if (!WriteFileAtomically(QFile::encodeName(path).toStdString(), RenderEvents(events, *format), &error)) {
+        if (!WriteFileAtomically(QFile::encodeName(path).toStdString(), RenderEvents(events, *format, span->alarmMinutes), &error)) {
             return warn(QStringLiteral("The events could not be saved as %1:\n%2")
                             .arg(QDir::toNativeSeparators(path), QString::fromStdString(error)));
         }

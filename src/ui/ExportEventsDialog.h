@@ -10,23 +10,30 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
+#include "export/EventExport.h"
 #include "state/ChartState.h"
 
+class QCheckBox;
 class QDateEdit;
 class QDialogButtonBox;
 class QLabel;
 class QRadioButton;
+class QSpinBox;
 class QWidget;
 class UserMessages;
 
 // The spans the dialog offers.
 enum class ExportSpanKind { Day, Month, Year, Range };
 
-// A span of whole local days, first <= last.
+// A span of whole local days, first <= last, and what to export of it.
 struct ExportSpan {
     QDate first;
     QDate last;
+    unsigned groups = kAllEvents;  // EventGroup set (the dialog's check boxes)
+    int alarmMinutes = -1;         // an iCalendar reminder that many minutes before; -1 none
     bool operator==(const ExportSpan&) const = default;
 };
 
@@ -35,7 +42,8 @@ struct ExportSpan {
 // 1900-01-01..2100-12-31.
 ExportSpan SpanAround(ExportSpanKind kind, QDate shown, QDate from = {}, QDate to = {});
 
-// The span dialog: four choices, the two date edits of the range, OK and Cancel.
+// The span dialog: four choices, the two date edits of the range, a check box
+// for each group of events, a reminder, OK and Cancel.
 class ExportEventsDialog final : public QDialog {
     Q_OBJECT
 public:
@@ -44,7 +52,11 @@ public:
 
     void choose(ExportSpanKind kind);
     ExportSpanKind kind() const;
-    // The span the dialog holds now.
+    // Ticks the check box of each group in groups (EventGroup set), and sets the
+    // reminder (-1: none).
+    void chooseGroups(unsigned groups);
+    void chooseAlarm(int alarmMinutes);
+    // The span the dialog holds now, with its groups and reminder.
     ExportSpan span() const;
 
     QRadioButton* dayChoice = nullptr;
@@ -53,6 +65,9 @@ public:
     QRadioButton* rangeChoice = nullptr;
     QDateEdit* fromEdit = nullptr;
     QDateEdit* toEdit = nullptr;
+    std::vector<std::pair<QCheckBox*, unsigned>> groupChecks;  // one per --only group
+    QCheckBox* alarmCheck = nullptr;  // "Reminder", iCalendar only
+    QSpinBox* alarmMinutes = nullptr;
 
 private:
     void update();

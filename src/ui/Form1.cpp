@@ -233,6 +233,7 @@ public:
     int monthLength() const override { return form_.HScroll1->maximum(); }
     bool showDeclination() const override { return form_.Check1[0]->isChecked(); }
     bool showLatitude() const override { return form_.Check1[1]->isChecked(); }
+    bool moreInLists() const override { return form_.mnuMoreItem->isChecked(); }
 
 private:
     const Form1& form_;
@@ -379,6 +380,11 @@ void Form1::createMenu() {
     mnuEphemerisItem->setToolTip(QStringLiteral(
         "Draw the curves from Swiss Ephemeris (DE431), the source of the event lists, "
         "instead of the chart's closed-form model"));
+    mnuMoreItem = mnuView->addAction(QStringLiteral("&More in the Lists"));
+    mnuMoreItem->setCheckable(true);
+    mnuMoreItem->setToolTip(QStringLiteral(
+        "Add First and Last Quarter, the equinoxes and solstices, and the Moon's phase, "
+        "illumination and age to the lists"));
     mnuTutorialItem = bar->addMenu(QStringLiteral("&Tutorial"));
     mnuTut1Item = mnuTutorialItem->addAction(QStringLiteral("Tutorial &1"));
     mnuTut2Item = mnuTutorialItem->addAction(QStringLiteral("Tutorial &2"));
@@ -420,6 +426,7 @@ void Form1::connectHandlers() {
     connect(mnuPrintItem, &QAction::triggered, this, &Form1::onPrintChosen);
     connect(mnuExportEventsItem, &QAction::triggered, this, &Form1::onExportEventsChosen);
     connect(mnuEphemerisItem, &QAction::triggered, this, &Form1::onEphemerisChosen);
+    connect(mnuMoreItem, &QAction::triggered, this, &Form1::onMoreChosen);
     connect(mnuTut1Item, &QAction::triggered, this, &Form1::onTutorial1Chosen);
     connect(mnuTut2Item, &QAction::triggered, this, &Form1::onTutorial2Chosen);
     connect(mnuHelpItem, &QAction::triggered, this, &Form1::onHelpChosen);
@@ -473,6 +480,8 @@ void Form1::load() {
         if (!state_.positionSource && services_.messages)
             services_.messages->warning(this, QStringLiteral("Curves from the Ephemeris"), why);
     }
+
+    mnuMoreItem->setChecked(MoreValueFromText(settings_.read(QStringLiteral("More"), QStringLiteral("0"))) == 1);
 
     state_.chartMode = "D";
     onDayScrollChanged();
@@ -646,6 +655,11 @@ void Form1::onEphemerisChosen(bool checked) {
     }
     ephemerisFailureShown_ = false;
     settings_.write(QStringLiteral("Ephem"), checked ? QStringLiteral("1") : QStringLiteral("0"));
+    redrawChart();
+}
+
+void Form1::onMoreChosen(bool checked) {
+    settings_.write(QStringLiteral("More"), checked ? QStringLiteral("1") : QStringLiteral("0"));
     redrawChart();
 }
 

@@ -10,7 +10,7 @@
 //
 // Positions are twips converted at 15 to a pixel (client area 792 x 553 pixels).
 // The settings live in section "Opt" of the settings store (keys "TZ", "Zone",
-// "Latit", "Declin", "Ephem"), written at once.
+// "Latit", "Declin", "Ephem", "More"), written at once.
 //
 // The time-zone list holds the 26 fixed offsets and, once a named zone has been
 // chosen with Options > Time Zone... (or was stored), that zone as item 26. Item 26
@@ -93,6 +93,7 @@ public:
     QAction* mnuPrintItem = nullptr;
     QMenu* mnuView = nullptr;
     QAction* mnuEphemerisItem = nullptr;  // "Curves from the Ephemeris", checkable
+    QAction* mnuMoreItem = nullptr;       // "More in the Lists", checkable
     QMenu* mnuTutorialItem = nullptr;
     QAction* mnuTut1Item = nullptr;
     QAction* mnuTut2Item = nullptr;
@@ -116,6 +117,9 @@ public:
     // Takes the curves from the ephemeris (checked) or the model; when the ephemeris
     // files cannot be had, says why and leaves the model's curves.
     void onEphemerisChosen(bool checked);
+    // Adds the quarters, the seasons and the Moon's phase facts to the lists
+    // (checked) or shows the designed lists; stores "More" and redraws.
+    void onMoreChosen(bool checked);
     void onTutorial1Chosen();
     void onTutorial2Chosen();
     void onHelpChosen();

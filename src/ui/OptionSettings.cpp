@@ -52,6 +52,8 @@ std::shared_ptr<const NamedZoneClock> NamedZoneFromText(const QString& text) {
 
 int EphemerisValueFromText(const QString& text) { return text == QStringLiteral("1") ? 1 : 0; }
 
+int MoreValueFromText(const QString& text) { return text == QStringLiteral("1") ? 1 : 0; }
+
 int CheckValueFromText(const QString& text) {
     if (text == QStringLiteral("0")) return 0;
     return 1;

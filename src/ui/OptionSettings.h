@@ -3,7 +3,8 @@
 // Keys and texts: "TZ" the time-zone list's index "0".."25", or "26" for the named
 // zone; "Zone" the name of the named zone last chosen ("Europe/Berlin"); "Latit"
 // and "Declin" the values "0" or "1" of "Show Latitude" and "Show Declination";
-// "Ephem" "1" when the curves come from the ephemeris, "0" from the model. Every write is
+// "Ephem" "1" when the curves come from the ephemeris, "0" from the model; "More" "1"
+// when the lists show more than the designed events, "0" when not. Every write is
 // flushed to the store at once. Texts the program never writes are not trusted:
 // the parse functions give the defaults for them.
 #pragma once
@@ -53,3 +54,7 @@ int CheckValueFromText(const QString& text);
 // 1 (curves from the ephemeris) for a stored "Ephem" text "1"; 0 for anything else,
 // so that the model stays the default.
 int EphemerisValueFromText(const QString& text);
+
+// 1 (More in the Lists) for a stored "More" text "1"; 0 for anything else,
+// missing included.
+int MoreValueFromText(const QString& text);

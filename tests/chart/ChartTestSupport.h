@@ -15,6 +15,7 @@
 #include "surface/DrawingSurface.h"
 #include "chart/FixedSelection.h"
 #include "events/EventDatabase.h"
+#include "events/EventKinds.h"
 
 // The colour (0x00BBGGRR) of the pixel under a twip position.
 inline std::uint32_t PixelAt(const QImage& image, double xTwips, double yTwips) {
@@ -110,9 +111,10 @@ public:
         double jdUt;        // slots 3 and datetime
     };
 
+    // Every table of each file, as the table of event kinds lists them.
     EventFiles() {
-        create("moon.db", {"fullnew", "distance", "declination", "latitude"});
-        create("planets.db", {"distance", "declination"});
+        for (const events::EventTable& t : events::kEventTables)
+            create(std::string(events::FileNameOf(t.file)), {std::string(t.table)});
     }
     std::string folder() const { return dir_.path().toStdString(); }
 

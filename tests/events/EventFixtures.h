@@ -18,6 +18,7 @@
 #include "surface/DrawingSurface.h"
 #include "chart/FixedSelection.h"
 #include "events/EventDatabase.h"
+#include "events/EventKinds.h"
 
 namespace fs = std::filesystem;
 
@@ -87,9 +88,16 @@ inline std::string EventRowSql(const std::string& table, double jdUt, const std:
            SqlNumber(jdUt) + ");";
 }
 
-inline const std::string kMoonSchema =
-    EventTable("fullnew") + EventTable("distance") + EventTable("declination") + EventTable("latitude");
-inline const std::string kPlanetsSchema = EventTable("distance") + EventTable("declination");
+// Every table of the file, as the table of event kinds lists them.
+inline std::string EventSchema(events::EventFile file) {
+    std::string sql;
+    for (const events::EventTable& t : events::kEventTables)
+        if (t.file == file) sql += EventTable(std::string(t.table));
+    return sql;
+}
+
+inline const std::string kMoonSchema = EventSchema(events::EventFile::Moon);
+inline const std::string kPlanetsSchema = EventSchema(events::EventFile::Planets);
 
 // Colour 0x00BBGGRR as the surface's image holds it.
 inline QRgb ImageColour(std::uint32_t bbggrr) {

@@ -62,7 +62,7 @@ TEST(ParseEventGroups, NamesAndUnknownNames) {
         const char* unknown;
     } cases[] = {
         {"phases", kPhaseEvents, ""},
-        {"phases,apsides,declination,latitude,planets", kAllEvents, ""},
+        {"phases,apsides,declination,latitude,planets,seasons", kAllEvents, ""},
         {"planets, latitude", kPlanetEvents | kLatitudeEvents, ""},
         {"phases,phase", 0, "phase"},
         {"", 0, ""},

@@ -1,0 +1,177 @@
+// Event data: the kinds of event that the event files hold, one row a kind.
+//
+// Everything that knows a kind of event reads it from kEventKinds: the readers
+// (which tables each file must hold), the day lists and the intraday markers
+// (the list text, the colour and band of the marker), the export (group,
+// category, kind and summary), the generator (which search fills the table) and
+// the tests' fixtures. A new kind is one row here plus its search in the
+// generator (docs/ARCHITECTURE.md, "A new event kind").
+//
+// Every table has four columns: utc (text), the kind letter or body name, the
+// information text, and datetime, the event's moment as a Julian date on
+// Universal Time (2000-01-01 0h UT is JD 2451544.5). Plain C++, no Qt.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "state/ChartPalette.h"
+
+namespace events {
+
+/// The two event files.
+enum class EventFile { Moon, Planets };
+
+inline constexpr std::string_view FileNameOf(EventFile file) {
+    return file == EventFile::Moon ? "moon.db" : "planets.db";
+}
+
+/// How a row of a table is told to be of a kind.
+enum class KindMatch {
+    Letter,      ///< the second column holds `letter`
+    AboveValue,  ///< the number that starts the third column is above `threshold`
+    BelowValue,  ///< ... below `threshold`
+    AnyBody,     ///< every row; the second column names the body
+};
+
+/// The groups an export takes (selwick-cli events --only, the export dialog); a
+/// set is a bitwise or of them.
+enum EventGroup : unsigned {
+    kPhaseEvents = 1,        ///< phases: New and Full Moon, First and Last Quarter
+    kApsisEvents = 2,        ///< apsides: apogee and perigee
+    kDeclinationEvents = 4,  ///< declination: the Moon's extremes
+    kLatitudeEvents = 8,     ///< latitude: the Moon's extremes
+    kPlanetEvents = 16,      ///< planets: planets.db distance and declination
+    kSeasonEvents = 32,      ///< seasons: equinoxes and solstices
+    kAllEvents = 63,
+};
+
+/// The search of the generator (selwick-events) that fills a table.
+enum class GeneratorTask {
+    MoonPhases,         ///< elongation 0 and 180 degrees
+    MoonQuarters,       ///< elongation 90 and 270 degrees
+    MoonDistance,       ///< extremes of the geometric distance
+    MoonApparent,       ///< extremes of the apparent declination and ecliptic latitude
+    PlanetDistance,     ///< extremes of each body's geometric distance
+    PlanetDeclination,  ///< extremes of each body's apparent declination
+    Seasons,            ///< the Sun's apparent longitude 0, 90, 180 and 270 degrees
+};
+
+/// One kind of event.
+struct EventKind {
+    EventFile file;
+    std::string_view table;       ///< the table in file (kEventTables)
+    KindMatch match;
+    std::string_view letter;      ///< for KindMatch::Letter
+    double threshold;             ///< for AboveValue and BelowValue (km)
+    /// The list's name of the event: "Full Moon"; for AnyBody the prefix before
+    /// the body's name: "Distance Extreme ".
+    std::string_view listText;
+    /// The list line shows the information text in parentheses:
+    /// "Full Moon (364688 km) at 4:25" rather than "First Quarter at 3:52".
+    bool listInfo;
+    std::uint32_t markerColour;  ///< intraday marker (0x00BBGGRR); 0 with no marker
+    float markerTop;             ///< its band's top (twips); the marker runs to kMarkerBottom
+    EventGroup group;
+    std::string_view groupName;  ///< --only name
+    std::string_view category;   ///< export category
+    /// Export kind; empty where the information text's "min"/"max" gives it.
+    std::string_view exportKind;
+    /// The calendar's summary; empty where it is built from the body and value.
+    std::string_view summary;
+};
+
+inline constexpr float kNoMarker = 0;
+
+// Rows of one table stand together, in the order the lists read them; the
+// designed tables keep the order of the designed lists.
+inline constexpr EventKind kEventKinds[] = {
+    {EventFile::Moon, "fullnew", KindMatch::Letter, "N", 0, "New Moon", true, chart::kGreen,
+     chart::kPhaseMarkerTop, kPhaseEvents, "phases", "phase", "new", "New Moon"},
+    {EventFile::Moon, "fullnew", KindMatch::Letter, "F", 0, "Full Moon", true, chart::kRed,
+     chart::kPhaseMarkerTop, kPhaseEvents, "phases", "phase", "full", "Full Moon"},
+    {EventFile::Moon, "quarters", KindMatch::Letter, "F", 0, "First Quarter", false, 0, kNoMarker,
+     kPhaseEvents, "phases", "phase", "first-quarter", "First Quarter Moon"},
+    {EventFile::Moon, "quarters", KindMatch::Letter, "L", 0, "Last Quarter", false, 0, kNoMarker,
+     kPhaseEvents, "phases", "phase", "last-quarter", "Last Quarter Moon"},
+    // Apogee and perigee are told by the distance, whatever the letter says.
+    {EventFile::Moon, "distance", KindMatch::AboveValue, "A", 383000, "Moon Apogee", true,
+     chart::kCyan, chart::kDistanceMarkerTop, kApsisEvents, "apsides", "apsis", "apogee", "Moon at apogee"},
+    {EventFile::Moon, "distance", KindMatch::BelowValue, "P", 383000, "Moon Perigee", true,
+     chart::kCyan, chart::kDistanceMarkerTop, kApsisEvents, "apsides", "apsis", "perigee", "Moon at perigee"},
+    {EventFile::Moon, "declination", KindMatch::Letter, "N", 0, "Max. Declination", true,
+     chart::kMagenta, chart::kAngleMarkerTop, kDeclinationEvents, "declination", "declination", "max",
+     "Moon farthest north"},
+    {EventFile::Moon, "declination", KindMatch::Letter, "S", 0, "Min. Declination", true,
+     chart::kMagenta, chart::kAngleMarkerTop, kDeclinationEvents, "declination", "declination", "min",
+     "Moon farthest south"},
+    {EventFile::Moon, "latitude", KindMatch::Letter, "N", 0, "Max. Latitude", true, chart::kBlue,
+     chart::kAngleMarkerTop, kLatitudeEvents, "latitude", "latitude", "max", "Moon farthest north of the ecliptic"},
+    {EventFile::Moon, "latitude", KindMatch::Letter, "S", 0, "Min. Latitude", true, chart::kBlue,
+     chart::kAngleMarkerTop, kLatitudeEvents, "latitude", "latitude", "min", "Moon farthest south of the ecliptic"},
+    {EventFile::Planets, "distance", KindMatch::AnyBody, "", 0, "Distance Extreme ", true, 0,
+     kNoMarker, kPlanetEvents, "planets", "planet-distance", "", ""},
+    {EventFile::Planets, "declination", KindMatch::AnyBody, "", 0, "Declination Extreme ", true, 0,
+     kNoMarker, kPlanetEvents, "planets", "planet-declination", "", ""},
+    {EventFile::Planets, "seasons", KindMatch::Letter, "M", 0, "March Equinox", false, 0, kNoMarker,
+     kSeasonEvents, "seasons", "season", "march-equinox", "March equinox"},
+    {EventFile::Planets, "seasons", KindMatch::Letter, "J", 0, "June Solstice", false, 0, kNoMarker,
+     kSeasonEvents, "seasons", "season", "june-solstice", "June solstice"},
+    {EventFile::Planets, "seasons", KindMatch::Letter, "S", 0, "September Equinox", false, 0,
+     kNoMarker, kSeasonEvents, "seasons", "season", "september-equinox", "September equinox"},
+    {EventFile::Planets, "seasons", KindMatch::Letter, "D", 0, "December Solstice", false, 0,
+     kNoMarker, kSeasonEvents, "seasons", "season", "december-solstice", "December solstice"},
+};
+
+/// One table of an event file.
+struct EventTable {
+    EventFile file;
+    std::string_view table;
+    std::string_view nameColumn;  ///< the second column: "kind" or "body"
+    bool more;                    ///< read only with "More in the Lists"
+    /// The intraday chart marks every row of the table in its kinds' colour,
+    /// whatever the row's letter; else only rows of a kind, each in its colour.
+    bool markEveryRow;
+    GeneratorTask task;           ///< the generator's search that fills it
+};
+
+/// The tables of the event files, in the order the lists read them.
+inline constexpr EventTable kEventTables[] = {
+    {EventFile::Moon, "fullnew", "kind", false, false, GeneratorTask::MoonPhases},
+    {EventFile::Moon, "quarters", "kind", true, false, GeneratorTask::MoonQuarters},
+    {EventFile::Moon, "distance", "kind", false, true, GeneratorTask::MoonDistance},
+    {EventFile::Moon, "declination", "kind", false, true, GeneratorTask::MoonApparent},
+    {EventFile::Moon, "latitude", "kind", false, true, GeneratorTask::MoonApparent},
+    {EventFile::Planets, "distance", "body", false, false, GeneratorTask::PlanetDistance},
+    {EventFile::Planets, "declination", "body", false, false, GeneratorTask::PlanetDeclination},
+    {EventFile::Planets, "seasons", "kind", true, false, GeneratorTask::Seasons},
+};
+
+/// The table of file named table, or nullptr.
+constexpr const EventTable* FindEventTable(EventFile file, std::string_view table) {
+    for (const EventTable& t : kEventTables)
+        if (t.file == file && t.table == table) return &t;
+    return nullptr;
+}
+
+// Every kind lies in a table of kEventTables, and every table holds a kind.
+static_assert([] {
+    for (const EventKind& kind : kEventKinds)
+        if (FindEventTable(kind.file, kind.table) == nullptr) return false;
+    for (const EventTable& t : kEventTables) {
+        bool held = false;
+        for (const EventKind& kind : kEventKinds) held = held || (kind.file == t.file && kind.table == t.table);
+        if (!held) return false;
+    }
+    return true;
+}());
+
+/// The kinds of one table of file, in table order.
+template <typename Visit>
+constexpr void ForEachKindOf(EventFile file, std::string_view table, Visit visit) {
+    for (const EventKind& kind : kEventKinds)
+        if (kind.file == file && kind.table == table) visit(kind);
+}
+
+}  // namespace events
