@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
-#include <QSaveFile>
 #include <QString>
 #include <algorithm>
 #include <cmath>
@@ -28,6 +27,7 @@
 #include "cli/ZoneOptions.h"
 #include "events/DayEvents.h"
 #include "ephemeris/EphemerisPositionSource.h"
+#include "output/OutputFile.h"
 #include "events/EventDatabase.h"
 
 namespace {
@@ -201,12 +201,11 @@ ChartFormat FormatFor(const std::string& path) {
     return *format;
 }
 
-// Writes the file in one go: it appears complete or not at all.
+// Writes the file through the one output writer: a regular file appears complete
+// or not at all; a device or FIFO is written into as it is.
 void SaveFile(const QByteArray& contents, const std::string& path) {
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit()) {
-        throw std::runtime_error("cannot write " + path + ": " + file.errorString().toStdString());
-    }
+    OutputFailure failure;
+    if (!WriteOutputFile(path, contents, &failure)) throw std::runtime_error(failure.message());
 }
 
 std::string JsonString(const std::string& text) {
