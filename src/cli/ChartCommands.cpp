@@ -55,10 +55,11 @@ ChartRequest ParseChartRequest(const CliOptions& options) {
     return r;
 }
 
-// Fonts need a QGuiApplication; without a display the offscreen platform serves.
+// Fonts need a QGuiApplication; it runs on the offscreen platform, whatever
+// QT_QPA_PLATFORM says, since the verbs draw no window and must run without a display.
 void EnsureGuiApplication() {
     if (QCoreApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     // The offscreen platform asks for a runtime folder it never uses; keep its
     // complaint about a missing XDG_RUNTIME_DIR off standard error.
     static const QtMessageHandler previous = qInstallMessageHandler(
