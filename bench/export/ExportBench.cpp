@@ -11,6 +11,7 @@
 #include "events/EventDatabase.h"
 #include "export/EventExport.h"
 #include "export/ExportFormats.h"
+#include "output/OutputFile.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ void BM_ExportAll(benchmark::State& bench, ExportFormat format) {
     for (auto _ : bench) {
         const EventExport events = CollectEvents(state, kFirst, kLast);
         const QByteArray bytes = RenderEvents(events, format);
-        if (!WriteFileAtomically(path, bytes)) bench.SkipWithError("cannot write the export");
+        if (!WriteOutputFile(path, bytes)) bench.SkipWithError("cannot write the export");
         bench.counters["bytes"] = static_cast<double>(bytes.size());
     }
     CloseEventDatabases(state);

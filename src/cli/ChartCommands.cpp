@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
-#include <QSaveFile>
 #include <QString>
 #include <algorithm>
 #include <cmath>
@@ -29,6 +28,7 @@
 #include "cli/ZoneOptions.h"
 #include "events/DayEvents.h"
 #include "ephemeris/EphemerisPositionSource.h"
+#include "output/OutputFile.h"
 #include "events/EventDatabase.h"
 
 std::shared_ptr<const PositionSource> OpenEphemeris() {
@@ -66,10 +66,11 @@ ChartRequest ParseChartRequest(const CliOptions& options) {
     return r;
 }
 
-// Fonts need a QGuiApplication; without a display the offscreen platform serves.
+// Fonts need a QGuiApplication; it runs on the offscreen platform, whatever
+// QT_QPA_PLATFORM says, since the verbs draw no window and must run without a display.
 void EnsureGuiApplication() {
     if (QCoreApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     // The offscreen platform asks for a runtime folder it never uses; keep its
     // complaint about a missing XDG_RUNTIME_DIR off standard error.
     static const QtMessageHandler previous = qInstallMessageHandler(
@@ -206,12 +207,11 @@ ChartFormat FormatFor(const std::string& path) {
     return *format;
 }
 
-// Writes the file in one go: it appears complete or not at all.
+// Writes the file through the one output writer: a regular file appears complete
+// or not at all; a device or FIFO is written into as it is.
 void SaveFile(const QByteArray& contents, const std::string& path) {
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit()) {
-        throw std::runtime_error("cannot write " + path + ": " + file.errorString().toStdString());
-    }
+    OutputFailure failure;
+    if (!WriteOutputFile(path, contents, &failure)) throw std::runtime_error(failure.message());
 }
 
 std::string JsonString(const std::string& text) {

@@ -11,6 +11,7 @@
 #include "events/EventDatabase.h"
 #include "export/EventExport.h"
 #include "export/ExportFormats.h"
+#include "output/OutputFile.h"
 
 namespace {
 
@@ -80,10 +81,15 @@ int RunEvents(const std::vector<std::string>& args) {
         return 1;
     }
 
+    // Nothing is written then, and an old file of that name stays as it was.
+    if (const std::string reason = UnwritableReason(events, format); !reason.empty()) {
+        std::cerr << "selwick-cli events: " << reason << "\n";
+        return 1;
+    }
     const QByteArray bytes = RenderEvents(events, format, alarmMinutes);
     if (out) {
-        std::string error;
-        if (!WriteFileAtomically(*out, bytes, &error)) throw std::runtime_error("cannot write " + *out + ": " + error);
+        OutputFailure failure;
+        if (!WriteOutputFile(*out, bytes, &failure)) throw std::runtime_error(failure.message());
         return 0;
     }
     if (std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout) !=

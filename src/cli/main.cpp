@@ -1,4 +1,5 @@
 // selwick-cli: the headless command. Thin dispatch over the verbs in Commands.h.
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <iostream>
@@ -94,6 +95,10 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
+    // Every verb is headless: its fonts and pictures come from Qt's offscreen
+    // platform whatever QT_QPA_PLATFORM names, so that no verb needs, or waits
+    // for, a display (under xcb without one Qt would abort the process).
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
     try {
         if (verb == "position") return RunPosition(args);
         if (verb == "render") return RunRender(args);

@@ -4,7 +4,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QSaveFile>
 #include <QString>
 
 #include <csv.h>
@@ -260,18 +259,7 @@ QByteArray RenderEvents(const EventExport& events, ExportFormat format, int alar
     return {};
 }
 
-bool WriteFileAtomically(const std::string& path, const QByteArray& bytes, std::string* error) {
-    QSaveFile file(QString::fromStdString(path));
-    auto fail = [&] {
-        if (error) *error = file.errorString().toStdString();
-        file.cancelWriting();
-        return false;
-    };
-    if (!file.open(QIODevice::WriteOnly)) return fail();
-    if (file.write(bytes) != bytes.size()) return fail();
-    if (!file.commit()) {
-        if (error) *error = file.errorString().toStdString();
-        return false;
-    }
-    return true;
+std::string UnwritableReason(const EventExport& events, ExportFormat format) {
+    if (format != ExportFormat::Ics || !events.events.empty()) return {};
+    return "no events from " + DayText(events.first) + " to " + DayText(events.last) + " to write as iCalendar";
 }

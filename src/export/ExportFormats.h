@@ -1,4 +1,5 @@
-// Event export: the three file formats and the atomic write.
+// Event export: the three file formats (written by the one output writer,
+// src/output).
 //
 // iCalendar is written by libical: one VEVENT for each event, DTSTART in UTC and
 // no end or duration, CRLF line endings, lines folded at 75 octets. CSV is
@@ -34,7 +35,8 @@ QByteArray RenderEvents(const EventExport& events, ExportFormat format, int alar
 /// The longest reminder --alarm and the export dialog take: a week, in minutes.
 inline constexpr int kMaxAlarmMinutes = 10080;
 
-// Writes bytes to path in one go: under a temporary name in the same folder, then
-// renamed over path, so that a failed write leaves no file and an old file whole.
-// False with the reason in *error (when given) on failure.
-bool WriteFileAtomically(const std::string& path, const QByteArray& bytes, std::string* error = nullptr);
+// Why the events cannot be written in that format, as one line, or an empty text
+// when they can. RFC 5545 wants at least one component in a calendar, so a span
+// without events has no iCalendar file: "no events from 2010-03-01 to 2010-03-02
+// to write as iCalendar". CSV (a header line) and JSON (an empty array) can be empty.
+std::string UnwritableReason(const EventExport& events, ExportFormat format);

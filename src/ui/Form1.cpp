@@ -1,5 +1,6 @@
 #include "ui/Form1.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QStandardPaths>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextEdit>
@@ -31,6 +31,7 @@
 #include "chart/ChartRedraw.h"
 #include "ephemeris/EphemerisPositionSource.h"
 #include "events/EventDatabase.h"
+#include "output/OutputFile.h"
 #include "surface/ChartDocuments.h"
 #include "ui/ChartPicture.h"
 #include "ui/ChartPrint.h"
@@ -179,41 +180,26 @@ QString SaveFolder(const QString& programFolder) {
     return pictures.isEmpty() ? QDir::homePath() : pictures;
 }
 
-// Writes image as a Windows bitmap (or another format of QImageWriter) under name
-// exactly as given. The old file, if any, is replaced only when the new one is
-// complete.
-bool WriteBitmap(const QImage& image, const QString& name, QString* error,
-                 const QByteArray& format = "BMP") {
-    QSaveFile file(name);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    QImageWriter writer(&file, format);
-    if (!writer.write(image)) {
-        *error = writer.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+// Writes contents under name exactly as given through the one output writer
+// (a regular file is replaced only when the new one is complete). False with the
+// system's reason, and what may help, in *error on failure.
+bool WriteContents(const QByteArray& contents, const QString& name, QString* error) {
+    OutputFailure failure;
+    if (WriteOutputFile(QFile::encodeName(name).toStdString(), contents, &failure)) return true;
+    *error = QString::fromLocal8Bit(failure.reason());
+    if (const std::string advice = OutputAdvice(failure.errorNumber); !advice.empty())
+        *error += QLatin1Char('\n') + QString::fromStdString(advice);
+    return false;
 }
 
-// Writes contents under name exactly as given, replacing an old file only when
-// the new one is complete.
-bool WriteContents(const QByteArray& contents, const QString& name, QString* error) {
-    QSaveFile file(name);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit()) {
-        *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+// The image as a Windows bitmap or PNG file's bytes (QImageWriter's encoding).
+bool EncodeImage(const QImage& image, const QByteArray& format, QByteArray* bytes, QString* error) {
+    QBuffer buffer(bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (writer.write(image)) return true;
+    *error = writer.errorString();
+    return false;
 }
 
 }  // namespace
@@ -695,7 +681,9 @@ void Form1::onSaveChosen() {
     QString error;
     bool written = false;
     if (format == ChartFormat::Bitmap || format == ChartFormat::Png) {
-        written = WriteBitmap(surface_.Image(), *name, &error, format == ChartFormat::Png ? "PNG" : "BMP");
+        QByteArray bytes;
+        written = EncodeImage(surface_.Image(), format == ChartFormat::Png ? "PNG" : "BMP", &bytes, &error) &&
+                  WriteContents(bytes, *name, &error);
     } else {
         const ChartDrawing draw = [this](ChartSurface& surface) { picture_.replay(surface); };
         written = WriteContents(ChartFileContents(format, draw, 1, windowTitle() + ' ' + Label5->text()),

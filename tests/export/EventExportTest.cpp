@@ -10,8 +10,11 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <cerrno>
+
 #include "export/EventExport.h"
 #include "export/ExportFormats.h"
+#include "output/OutputFile.h"
 #include "tests/chart/ChartTestSupport.h"
 #include "zones/NamedZone.h"
 
@@ -331,20 +334,20 @@ TEST(RenderEvents, ICalendarOneEventWithoutEnd) {
     EXPECT_EQ(events, 2u);
 }
 
-TEST(WriteFileAtomically, FailureLeavesNoFileAndTheOldOneWhole) {
+TEST(WriteOutputFile, FailureLeavesNoFileAndTheOldOneWhole) {
     QTemporaryDir dir;
     const std::string path = QDir(dir.path()).filePath(QStringLiteral("events.ics")).toStdString();
-    ASSERT_TRUE(WriteFileAtomically(path, "old"));
-    ASSERT_TRUE(WriteFileAtomically(path, "new"));
+    ASSERT_TRUE(WriteOutputFile(path, "old"));
+    ASSERT_TRUE(WriteOutputFile(path, "new"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("events.ics")});
 
-    std::string error;
-    EXPECT_FALSE(WriteFileAtomically(QDir(dir.path()).filePath(QStringLiteral("no/events.ics")).toStdString(),
-                                     "x", &error));
-    EXPECT_FALSE(error.empty());
+    OutputFailure failure;
+    EXPECT_FALSE(WriteOutputFile(QDir(dir.path()).filePath(QStringLiteral("no/events.ics")).toStdString(),
+                                 "x", &failure));
+    EXPECT_EQ(failure.errorNumber, ENOENT);
     // A folder in the file's place: the write fails, the folder stays as it was.
     QDir(dir.path()).mkdir(QStringLiteral("taken.ics"));
-    EXPECT_FALSE(WriteFileAtomically(QDir(dir.path()).filePath(QStringLiteral("taken.ics")).toStdString(), "x"));
+    EXPECT_FALSE(WriteOutputFile(QDir(dir.path()).filePath(QStringLiteral("taken.ics")).toStdString(), "x"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("events.ics")});
     QFile old(QString::fromStdString(path));
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));

@@ -6,6 +6,8 @@
 #   fixed_offsets.sh SELWICK_CLI            check; names every case that differs
 #   fixed_offsets.sh SELWICK_CLI --write    write the digests afresh
 set -euo pipefail
+# Any other command that fails stops the test with its text and status, not silently.
+trap 'status=$?; echo "fixed_offsets.sh: line $LINENO: \"$BASH_COMMAND\" failed with exit status $status" >&2' ERR
 here="$(cd "$(dirname "$0")" && pwd)"
 cli="$1"
 mode="${2:-check}"
@@ -21,7 +23,16 @@ for d in "${dates[@]}"; do
   for tz in "${offsets[@]}"; do
     for verb in day samples; do
       for mode_flag in "" --intraday; do
-        digest=$("$cli" "$verb" --date "$d" --tz "$tz" --data "$work" $mode_flag | sha256sum | cut -c1-64)
+        # A command that fails ends the test with its name and status; a digest of
+        # its partial output would only show up as a difference, or not at all.
+        status=0
+        "$cli" "$verb" --date "$d" --tz "$tz" --data "$work" $mode_flag > "$work/output" || status=$?
+        if [ "$status" -ne 0 ]; then
+          echo "fixed_offsets.sh: command failed with exit status $status:" \
+               "$cli $verb --date $d --tz $tz --data $work $mode_flag" >&2
+          exit 1
+        fi
+        digest=$(sha256sum < "$work/output" | cut -c1-64)
         echo "$verb $d $tz ${mode_flag:-monthly} $digest"
       done
     done
