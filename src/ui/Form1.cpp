@@ -219,7 +219,7 @@ public:
     int monthLength() const override { return form_.HScroll1->maximum(); }
     bool showDeclination() const override { return form_.Check1[0]->isChecked(); }
     bool showLatitude() const override { return form_.Check1[1]->isChecked(); }
-    bool moreInLists() const override { return form_.mnuMoreItem->isChecked(); }
+    bool moreInLists() const override { return form_.mnuMoreItem != nullptr && form_.mnuMoreItem->isChecked(); }
 
 private:
     const Form1& form_;

@@ -11,6 +11,7 @@
 
 #include <random>
 
+#include "events/EventKinds.h"
 #include "BadInputSupport.h"
 
 namespace {
@@ -58,8 +59,14 @@ void RunSql(const fs::path& file, const std::string& sql) {
 // spans a few hundred pages. No NOT NULL: the cases put nulls in.
 void WriteSoundFiles(const fs::path& folder) {
     std::string moon;
-    for (const char* table : {"fullnew", "distance", "declination", "latitude"}) {
-        moon += std::string("CREATE TABLE ") + table + " (utc TEXT, kind TEXT, info TEXT, datetime REAL);";
+    std::string planets;
+    // Every table the table of event kinds names, each with its index.
+    for (const events::EventTable& t : events::kEventTables) {
+        const std::string table(t.table);
+        const std::string sql = "CREATE TABLE " + table + " (utc TEXT, " + std::string(t.nameColumn) +
+                                " TEXT, info TEXT, datetime REAL);" + "CREATE INDEX " + table + "_datetime ON " +
+                                table + " (datetime);";
+        (t.file == events::EventFile::Moon ? moon : planets) += sql;
     }
     moon += "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1999) "
             "INSERT INTO fullnew SELECT 'filler', CASE i % 2 WHEN 0 THEN 'N' ELSE 'F' END, "
@@ -69,17 +76,11 @@ void WriteSoundFiles(const fs::path& folder) {
             "INSERT INTO distance VALUES ('2010-04-16 10:00:00', 'A', '405000', 2455302.9166);"
             "INSERT INTO declination VALUES ('2010-04-14 06:00:00', 'N', '+23.10°', 2455300.75);"
             "INSERT INTO latitude VALUES ('2010-04-13 02:00:00', 'S', '-5.20°', 2455299.5833);";
-    for (const char* table : {"fullnew", "distance", "declination", "latitude"}) {
-        moon += std::string("CREATE INDEX ") + table + "_datetime ON " + table + " (datetime);";
-    }
     RunSql(folder / "moon.db", moon);
     RunSql(folder / "planets.db",
-           "CREATE TABLE distance (utc TEXT, body TEXT, info TEXT, datetime REAL);"
-           "CREATE TABLE declination (utc TEXT, body TEXT, info TEXT, datetime REAL);"
-           "INSERT INTO distance VALUES ('2010-04-14 07:12:00', 'Mars', 'max 1.2000 AU', 2455300.8);"
-           "INSERT INTO declination VALUES ('2010-04-14 16:48:00', 'Venus', 'min -10.00°', 2455301.2);"
-           "CREATE INDEX distance_datetime ON distance (datetime);"
-           "CREATE INDEX declination_datetime ON declination (datetime);");
+           planets +
+               "INSERT INTO distance VALUES ('2010-04-14 07:12:00', 'Mars', 'max 1.2000 AU', 2455300.8);"
+               "INSERT INTO declination VALUES ('2010-04-14 16:48:00', 'Venus', 'min -10.00°', 2455301.2);");
 }
 
 // 8 KB of random bytes (fixed seed) over the middle of file.

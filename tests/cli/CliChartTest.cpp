@@ -213,7 +213,7 @@ TEST_F(CliChart, SamplesMatchThePositionModel) {
         EXPECT_NE(json.find("\"moonDeclination\":" + fields[1] + ","), std::string::npos) << c.id;
         EXPECT_NE(json.find("\"moonLatitude\":" + fields[2] + ","), std::string::npos) << c.id;
         EXPECT_NE(json.find("\"moonDistance\":" + fields[3] + ","), std::string::npos) << c.id;
-        EXPECT_NE(json.find("\"phaseAngle\":" + fields[4] + "}"), std::string::npos) << c.id;
+        EXPECT_NE(json.find("\"phaseAngle\":" + fields[4] + ","), std::string::npos) << c.id;
         // Chart values follow from the model values.
         EXPECT_NEAR(std::stod(fields[5]), std::stod(fields[1]) / 0.286, 1e-9) << c.id;
         EXPECT_NEAR(std::stod(fields[8]), (std::abs(180 - std::stod(fields[4])) - 90) / 0.9, 1e-9)

@@ -18,6 +18,7 @@
 #include <set>
 #include <sstream>
 
+#include "events/EventKinds.h"
 #include "tests/chart/ChartTestSupport.h"
 #include "tests/cli/CliRun.h"
 
@@ -58,21 +59,18 @@ QJsonArray ReadBack(const std::string& kind, const std::string& path) {
     return doc.array();
 }
 
-// The rows of every table of both event files with datetime in [fromJd, toJd).
+// The rows of every table of both event files (the table of event kinds names
+// them) with datetime in [fromJd, toJd).
 long RowsInWindow(double fromJd, double toJd) {
     long rows = 0;
-    const struct {
-        const char* file;
-        std::vector<const char*> tables;
-    } files[] = {{"moon.db", {"fullnew", "distance", "declination", "latitude"}},
-                 {"planets.db", {"distance", "declination"}}};
-    for (const auto& f : files) {
+    for (const events::EventTable& t : events::kEventTables) {
         sqlite3* db = nullptr;
-        sqlite3_open_v2((kBin + "/" + f.file).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-        for (const char* table : f.tables) {
+        sqlite3_open_v2((kBin + "/" + std::string(events::FileNameOf(t.file))).c_str(), &db, SQLITE_OPEN_READONLY,
+                        nullptr);
+        {
             sqlite3_stmt* st = nullptr;
             const std::string sql =
-                std::string("SELECT count(*) FROM ") + table + " WHERE datetime >= ? AND datetime < ?";
+                "SELECT count(*) FROM " + std::string(t.table) + " WHERE datetime >= ? AND datetime < ?";
             sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
             sqlite3_bind_double(st, 1, fromJd);
             sqlite3_bind_double(st, 2, toJd);
@@ -237,7 +235,8 @@ TEST_F(CliEvents, LinesAreTheListLines) {
     int compared = 0;
     int abbreviated = 0;
     for (const auto& d : days) {
-        std::vector<std::string> dayArgs = {"day", "--data", kBin};
+        // With --more the lists hold the quarters and seasons that the export holds.
+        std::vector<std::string> dayArgs = {"day", "--more", "--data", kBin};
         dayArgs.insert(dayArgs.end(), d.begin(), d.end());
         const CliResult day = RunCli(dayArgs);
         ASSERT_EQ(day.status, 0) << Join(dayArgs) << day.err;
@@ -245,7 +244,9 @@ TEST_F(CliEvents, LinesAreTheListLines) {
         std::multiset<std::string> listed;
         for (const char* list : {"lunar", "planetary"}) {
             for (const std::string& line : Lines(texts[list].toString().toStdString(), "\r\n")) {
-                if (!line.empty() && line.rfind("Lunar Phase:", 0) != 0) listed.insert(line);
+                if (!line.empty() && line.rfind("Lunar Phase:", 0) != 0 &&
+                    line.find("% illuminated, ") == std::string::npos)
+                    listed.insert(line);
             }
         }
         std::vector<std::string> exportArgs = {"--from", d[1]};
@@ -258,7 +259,8 @@ TEST_F(CliEvents, LinesAreTheListLines) {
         for (const std::string& line : listed) abbreviated += line.ends_with(" CET") || line.ends_with(" CEST");
     }
     EXPECT_GE(compared, 10);
-    EXPECT_EQ(abbreviated, 4);
+    // The four lines of the two change days, and the Last Quarter of 2010-03-28.
+    EXPECT_EQ(abbreviated, 5);
 }
 
 // Bad input, failed writes and unusable event files, on small fixture files.
