@@ -238,7 +238,7 @@ TEST_P(EventFileCase, WindowAndCliRunAndSayWhatIsWrong) {
     c.damage(folder / c.file);
     const FolderSnapshot before = badinput::Snapshot(folder);
 
-    const Expected expected{{c.file}, c.reason, c.newMoonListed};
+    const Expected expected{{c.file}, c.reason, c.newMoonListed, {}};
     CheckWindow(ui, expected, c.id);
     CheckCli(folder.string(), expected, c.id);
 

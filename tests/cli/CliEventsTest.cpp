@@ -323,7 +323,9 @@ TEST_F(CliEventsErrors, FormatFollowsExtensionThenOptionThenJson) {
         const CliResult r = RunCli(args);
         ASSERT_EQ(r.status, 0) << Join(args) << r.err;
         const std::string text = *c.file ? ReadWhole(path(c.file)) : r.out;
-        if (*c.file) EXPECT_EQ(r.out, "") << Join(args);
+        if (*c.file) {
+            EXPECT_EQ(r.out, "") << Join(args);
+        }
         EXPECT_EQ(text.rfind(c.start, 0), 0u) << Join(args) << text.substr(0, 40);
         EXPECT_NE(text.find("supermoon"), std::string::npos) << Join(args);
     }

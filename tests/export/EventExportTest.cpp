@@ -75,7 +75,9 @@ TEST(ParseEventGroups, NamesAndUnknownNames) {
     for (const auto& c : cases) {
         std::string unknown = "unset";
         EXPECT_EQ(ParseEventGroups(c.list, &unknown), c.groups) << c.list;
-        if (c.groups == 0) EXPECT_EQ(unknown, c.unknown) << c.list;
+        if (c.groups == 0) {
+            EXPECT_EQ(unknown, c.unknown) << c.list;
+        }
     }
 }
 

@@ -58,9 +58,10 @@ TEST(ProgramArguments, VersionHelpAndRefusal) {
         for (const QString& line : run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             if (line.startsWith(QStringLiteral("selwick:"))) own << line;
         EXPECT_EQ(own.size(), c.ownErrLines) << c.id << ": " << run.err.toStdString();
-        if (c.ownErrLines > 0 && !own.isEmpty())
+        if (c.ownErrLines > 0 && !own.isEmpty()) {
             EXPECT_TRUE(own.front().startsWith(QStringLiteral("selwick: unknown argument '") + c.args.back()))
                 << c.id << ": " << own.front().toStdString();
+        }
     }
 }
 

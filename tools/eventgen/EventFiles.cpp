@@ -1,5 +1,7 @@
 #include "EventFiles.h"
 
+#include "events/EventKinds.h"
+
 #include "UtTime.h"
 #include "events/EventDatabase.h"
 
@@ -308,11 +310,11 @@ private:
 
 long CheckFile(const std::string &dir, const std::string &fileName, bool isMoon, VerifyReport &report)
 {
-    static constexpr std::string_view kMoonTables[] = {"fullnew", "distance", "declination", "latitude",
-                                                       "quarters"};
-    static constexpr std::string_view kPlanetTables[] = {"distance", "declination", "seasons"};
-    const std::span<const std::string_view> tables = isMoon ? std::span<const std::string_view>(kMoonTables)
-                                                            : std::span<const std::string_view>(kPlanetTables);
+    // The tables the table of event kinds names for the file.
+    std::vector<std::string_view> tables;
+    for (const events::EventTable &t : events::kEventTables)
+        if ((t.file == events::EventFile::Moon) == isMoon)
+            tables.push_back(t.table);
 
     FileChecker checker(fileName, report);
     const std::string path = (fs::path(dir) / fileName).string();

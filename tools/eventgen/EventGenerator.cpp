@@ -1,5 +1,7 @@
 #include "EventGenerator.h"
 
+#include "events/EventKinds.h"
+
 #include "ExtremeSearch.h"
 #include "UtTime.h"
 
@@ -9,6 +11,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <exception>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -368,13 +371,30 @@ const Eclipse *MatchEclipse(const std::vector<Eclipse> &eclipses, double jdUt)
     return nullptr;
 }
 
+// The letter of the index-th kind of the file's table in the table of event
+// kinds: fullnew 0 "N", 1 "F"; quarters 0 "F", 1 "L"; distance 0 "A", 1 "P";
+// declination and latitude 0 "N", 1 "S"; seasons 0..3 "M", "J", "S", "D".
+std::string KindLetter(events::EventFile file, std::string_view table, int index)
+{
+    std::string letter;
+    int at = 0;
+    events::ForEachKindOf(file, table, [&](const events::EventKind &kind) {
+        if (at++ == index)
+            letter = kind.letter;
+    });
+    if (letter.empty())
+        throw std::logic_error("no kind " + std::to_string(index) + " of table " + std::string(table));
+    return letter;
+}
+
 GeneratedEvents MakeTables(const Results &results, double beginJd, double endJd)
 {
-    GeneratedEvents events;
-    events.moon.fileName = "moon.db";
-    events.planets.fileName = "planets.db";
+    using KindFile = events::EventFile;
+    std::map<std::pair<KindFile, std::string>, std::vector<EventRow>> rows;
+    auto rowsOf = [&rows](KindFile file, const char *table) -> std::vector<EventRow> & {
+        return rows[{file, table}];
+    };
 
-    EventTable fullnew{"fullnew", "kind", {}};
     for (const Phase &phase : results.phases) {
         const Eclipse *eclipse =
             MatchEclipse(phase.quarter == 2 ? results.lunarEclipses : results.solarEclipses, phase.jdUt);
@@ -383,38 +403,42 @@ GeneratedEvents MakeTables(const Results &results, double beginJd, double endJd)
             info += ", " + size;
         if (eclipse != nullptr)
             info += ", " + eclipse->kind;
-        fullnew.rows.push_back({phase.jdUt, phase.quarter == 2 ? "F" : "N", std::move(info), phase.distanceKm});
+        rowsOf(KindFile::Moon, "fullnew")
+            .push_back({phase.jdUt, KindLetter(KindFile::Moon, "fullnew", phase.quarter == 2 ? 1 : 0),
+                        std::move(info), phase.distanceKm});
     }
-    EventTable quarters{"quarters", "kind", {}};
     for (const Phase &phase : results.quarters)
-        quarters.rows.push_back(
-            {phase.jdUt, phase.quarter == 1 ? "F" : "L", Format("%.0f km", phase.distanceKm), phase.distanceKm});
+        rowsOf(KindFile::Moon, "quarters")
+            .push_back({phase.jdUt, KindLetter(KindFile::Moon, "quarters", phase.quarter == 1 ? 0 : 1),
+                        Format("%.0f km", phase.distanceKm), phase.distanceKm});
 
-    EventTable moonDistance{"distance", "kind", {}};
-    AppendRows(moonDistance.rows, results.moonDistance, beginJd, endJd, [](const Extreme &extreme) {
-        return EventRow{0, extreme.isMaximum ? "A" : "P", Format("%.0f", extreme.value), 0};
-    });
-    auto northSouth = [](const Extreme &extreme) {
-        return EventRow{0, extreme.isMaximum ? "N" : "S", Format("%+.2f\u00B0", extreme.value), 0};
+    const std::string apogee = KindLetter(KindFile::Moon, "distance", 0);
+    const std::string perigee = KindLetter(KindFile::Moon, "distance", 1);
+    AppendRows(rowsOf(KindFile::Moon, "distance"), results.moonDistance, beginJd, endJd,
+               [&](const Extreme &extreme) {
+                   return EventRow{0, extreme.isMaximum ? apogee : perigee, Format("%.0f", extreme.value), 0};
+               });
+    auto northSouth = [](const char *table) {
+        return [north = KindLetter(KindFile::Moon, table, 0),
+                south = KindLetter(KindFile::Moon, table, 1)](const Extreme &extreme) {
+            return EventRow{0, extreme.isMaximum ? north : south, Format("%+.2f\u00B0", extreme.value), 0};
+        };
     };
-    EventTable moonDeclination{"declination", "kind", {}};
-    AppendRows(moonDeclination.rows, results.moonDeclination, beginJd, endJd, northSouth);
-    EventTable moonLatitude{"latitude", "kind", {}};
-    AppendRows(moonLatitude.rows, results.moonLatitude, beginJd, endJd, northSouth);
-    events.moon.tables = {std::move(fullnew), std::move(moonDistance), std::move(moonDeclination),
-                          std::move(moonLatitude), std::move(quarters)};
+    AppendRows(rowsOf(KindFile::Moon, "declination"), results.moonDeclination, beginJd, endJd,
+               northSouth("declination"));
+    AppendRows(rowsOf(KindFile::Moon, "latitude"), results.moonLatitude, beginJd, endJd, northSouth("latitude"));
 
-    EventTable planetDistance{"distance", "body", {}};
-    EventTable planetDeclination{"declination", "body", {}};
+    std::vector<EventRow> &planetDistance = rowsOf(KindFile::Planets, "distance");
+    std::vector<EventRow> &planetDeclination = rowsOf(KindFile::Planets, "declination");
     for (std::size_t i = 0; i < std::size(kPlanetSearches); ++i) {
         const Body body = kPlanetSearches[i].body;
         // The Sun's distance changes little over a year: five decimals show it.
         const char *distanceFormat = body == Body::Sun ? "%s %.5f AU" : "%s %.4f AU";
-        AppendRows(planetDistance.rows, results.planets[i].distance, beginJd, endJd, [&](const Extreme &extreme) {
+        AppendRows(planetDistance, results.planets[i].distance, beginJd, endJd, [&](const Extreme &extreme) {
             return EventRow{0, BodyName(body), FormatWithWord(distanceFormat, extreme.isMaximum ? "max" : "min",
                                                                extreme.value), 0};
         });
-        AppendRows(planetDeclination.rows, results.planets[i].declination, beginJd, endJd,
+        AppendRows(planetDeclination, results.planets[i].declination, beginJd, endJd,
                    [&](const Extreme &extreme) {
                        return EventRow{0, BodyName(body),
                                        FormatWithWord("%s %+.2f\u00B0", extreme.isMaximum ? "max" : "min",
@@ -424,14 +448,30 @@ GeneratedEvents MakeTables(const Results &results, double beginJd, double endJd)
     }
     // Bodies were appended in a fixed order; a stable sort keeps it among equal times.
     auto byTime = [](const EventRow &a, const EventRow &b) { return a.jdUt < b.jdUt; };
-    std::stable_sort(planetDistance.rows.begin(), planetDistance.rows.end(), byTime);
-    std::stable_sort(planetDeclination.rows.begin(), planetDeclination.rows.end(), byTime);
-    static constexpr const char *kSeasonKinds[] = {"M", "J", "S", "D"};
-    EventTable seasons{"seasons", "kind", {}};
+    std::stable_sort(planetDistance.begin(), planetDistance.end(), byTime);
+    std::stable_sort(planetDeclination.begin(), planetDeclination.end(), byTime);
     for (const Season &season : results.seasons)
-        seasons.rows.push_back({season.jdUt, kSeasonKinds[season.quarter], Format("%+.2f\u00B0", season.declination),
-                                season.declination});
-    events.planets.tables = {std::move(planetDistance), std::move(planetDeclination), std::move(seasons)};
+        rowsOf(KindFile::Planets, "seasons")
+            .push_back({season.jdUt, KindLetter(KindFile::Planets, "seasons", season.quarter),
+                        Format("%+.2f\u00B0", season.declination), season.declination});
+
+    // The files hold the tables of the table of event kinds, the designed ones
+    // first and in their order, then the later ones, so that the designed tables
+    // stand in a file as they always have.
+    GeneratedEvents events;
+    events.moon.fileName = std::string(events::FileNameOf(KindFile::Moon));
+    events.planets.fileName = std::string(events::FileNameOf(KindFile::Planets));
+    for (const bool later : {false, true}) {
+        for (const events::EventTable &t : events::kEventTables) {
+            if (t.more != later)
+                continue;
+            const auto found = rows.find({t.file, std::string(t.table)});
+            if (found == rows.end())
+                throw std::logic_error("no search fills table " + std::string(t.table));
+            EventFile &file = t.file == KindFile::Moon ? events.moon : events.planets;
+            file.tables.push_back({std::string(t.table), std::string(t.nameColumn), std::move(found->second)});
+        }
+    }
     return events;
 }
 
