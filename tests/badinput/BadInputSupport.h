@@ -10,6 +10,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -24,6 +25,7 @@
 #include <iterator>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -225,5 +227,19 @@ private:
     bool ok_ = false;
     bool switched_ = false;
 };
+
+// Runs sql on the SQLite file (made when create is set); throws with the file's
+// name and SQLite's reason on failure.
+inline void RunSqlOn(const fs::path& file, const std::string& sql, bool create) {
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    const int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
+    char* message = nullptr;
+    const bool ok = rc == SQLITE_OK && sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK;
+    const std::string reason = message ? message : (db ? sqlite3_errmsg(db) : "cannot open");
+    sqlite3_free(message);
+    sqlite3_close(db);
+    if (!ok) throw std::runtime_error(file.string() + ": " + reason);
+}
 
 }  // namespace badinput

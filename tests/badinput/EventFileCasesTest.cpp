@@ -34,16 +34,7 @@ const std::string kShownDate = "2010-04-14";
 const QString kNewMoonLine = QStringLiteral("New Moon (392854 km) at 12:28");
 
 // Runs sql on an event file outside any test expectation; throws on failure.
-void Damage(const fs::path& file, const std::string& sql) {
-    sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    char* message = nullptr;
-    const bool ok = rc == SQLITE_OK && sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK;
-    const std::string reason = message ? message : (db ? sqlite3_errmsg(db) : "cannot open");
-    sqlite3_free(message);
-    sqlite3_close(db);
-    if (!ok) throw std::runtime_error(file.string() + ": " + reason);
-}
+void Damage(const fs::path& file, const std::string& sql) { badinput::RunSqlOn(file, sql, false); }
 
 void CopyGeneratedFiles(const fs::path& folder) {
     for (const char* name : {"moon.db", "planets.db"}) {

@@ -43,16 +43,7 @@ struct Folder {
     fs::path path;
 };
 
-void RunSql(const fs::path& file, const std::string& sql) {
-    sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    char* message = nullptr;
-    const bool ok = rc == SQLITE_OK && sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK;
-    const std::string reason = message ? message : (db ? sqlite3_errmsg(db) : "cannot open");
-    sqlite3_free(message);
-    sqlite3_close(db);
-    if (!ok) throw std::runtime_error(file.string() + ": " + reason);
-}
+void RunSql(const fs::path& file, const std::string& sql) { badinput::RunSqlOn(file, sql, true); }
 
 // Sound files with the events of 14 April 2010 (its New Moon at 12:29 UT) and,
 // in moon.db, enough rows of earlier years (one every two days) that the file

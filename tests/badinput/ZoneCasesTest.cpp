@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "tests/support/ScopedEnv.h"
 #include "BadInputSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/ZoneDialog.h"
@@ -21,28 +22,10 @@ using namespace std::string_literals;
 
 const QDate kToday{2010, 4, 8};
 
-// Sets TZ for the life of the guard (unset for nullopt) and puts it back after;
-// a child started meanwhile inherits it.
-class TzGuard {
+// TZ for the life of the guard (unset for nullopt), put back after.
+class TzGuard : public ScopedEnv {
 public:
-    explicit TzGuard(const std::optional<std::string>& value) {
-        if (const char* old = std::getenv("TZ")) old_ = old;
-        if (value)
-            setenv("TZ", value->c_str(), 1);
-        else
-            unsetenv("TZ");
-    }
-    ~TzGuard() {
-        if (old_)
-            setenv("TZ", old_->c_str(), 1);
-        else
-            unsetenv("TZ");
-    }
-    TzGuard(const TzGuard&) = delete;
-    TzGuard& operator=(const TzGuard&) = delete;
-
-private:
-    std::optional<std::string> old_;
+    explicit TzGuard(const std::optional<std::string>& value) : ScopedEnv("TZ", value) {}
 };
 
 ProgramRun Cli(const std::vector<std::string>& args) { return RunProgram(SELWICK_CLI, args); }

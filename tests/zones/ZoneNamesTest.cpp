@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ScopedEnv.h"
 #include "zones/NamedZone.h"
 
 namespace {
@@ -24,27 +25,10 @@ bool Listed(const std::string& name) {
     return std::binary_search(names.begin(), names.end(), name);
 }
 
-// Sets TZ for the life of the guard (unset for nullopt) and puts it back after.
-class TzGuard {
+// TZ for the life of the guard (unset for nullopt), put back after.
+class TzGuard : public ScopedEnv {
 public:
-    explicit TzGuard(const std::optional<std::string>& value) {
-        if (const char* old = std::getenv("TZ")) old_ = old;
-        if (value)
-            setenv("TZ", value->c_str(), 1);
-        else
-            unsetenv("TZ");
-    }
-    ~TzGuard() {
-        if (old_)
-            setenv("TZ", old_->c_str(), 1);
-        else
-            unsetenv("TZ");
-    }
-    TzGuard(const TzGuard&) = delete;
-    TzGuard& operator=(const TzGuard&) = delete;
-
-private:
-    std::optional<std::string> old_;
+    explicit TzGuard(const std::optional<std::string>& value) : ScopedEnv("TZ", value) {}
 };
 
 TEST(ZoneNames, RuleTextAndOtherFilesAreNoZones) {
