@@ -148,17 +148,17 @@ inline constexpr EventTable kEventTables[] = {
     {EventFile::Planets, "seasons", "kind", true, false, GeneratorTask::Seasons},
 };
 
-/// The table of file named table, or nullptr.
-constexpr const EventTable* FindEventTable(EventFile file, std::string_view table) {
+/// Whether kEventTables names the file's table.
+constexpr bool HasEventTable(EventFile file, std::string_view table) {
     for (const EventTable& t : kEventTables)
-        if (t.file == file && t.table == table) return &t;
-    return nullptr;
+        if (t.file == file && t.table == table) return true;
+    return false;
 }
 
 // Every kind lies in a table of kEventTables, and every table holds a kind.
 static_assert([] {
     for (const EventKind& kind : kEventKinds)
-        if (FindEventTable(kind.file, kind.table) == nullptr) return false;
+        if (!HasEventTable(kind.file, kind.table)) return false;
     for (const EventTable& t : kEventTables) {
         bool held = false;
         for (const EventKind& kind : kEventKinds) held = held || (kind.file == t.file && kind.table == t.table);
