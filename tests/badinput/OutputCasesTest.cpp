@@ -1,7 +1,7 @@
-// Output files that are not plain new files: a character device, a FIFO and a link
-// to one, a regular file replaced or kept, a folder that may not be written, a
-// folder in the file's place, a file-size limit and the program's own standard
-// output. Each row runs selwick-cli render --out and events --out in a temporary
+// Output files that are not plain new files: character devices (one always full),
+// a FIFO and a link to one, a regular file replaced or kept, a folder that may not
+// be written, a folder in the file's place, a file-size limit and the program's
+// own standard output. Each row runs selwick-cli render --out and events --out in a temporary
 // folder of its own and checks the exit status, the one line on standard error,
 // what the output became and that nothing else in the folder changed or appeared.
 // The window's Save and Export Events write through the same writer: a FIFO gets
@@ -304,7 +304,15 @@ const Row kRows[] = {
          return output;
      },
      {RLIM_INFINITY, true}, 1, "Permission denied", "missing", ""},
-    {"10_own_standard_output", [](const fs::path&, const std::string&) { return std::string("/dev/stdout"); },
+    {"10_full_device",
+     [](const fs::path&, const std::string& output) {
+         // The device numbers of the full device: every write fails with ENOSPC.
+         if (mknod(output.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+             return std::string("skip: mknod is not permitted here: ") + std::strerror(errno);
+         return output;
+     },
+     {}, 1, "No space left on device", "chardev", ""},
+    {"11_own_standard_output", [](const fs::path&, const std::string&) { return std::string("/dev/stdout"); },
      {}, 0, "", "missing", "", "", true},
 };
 
