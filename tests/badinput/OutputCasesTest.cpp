@@ -1,7 +1,7 @@
-// Output files that are not plain new files: a character device, a FIFO and a link
-// to one, a regular file replaced or kept, a folder that may not be written, a
-// folder in the file's place, a file-size limit and the program's own standard
-// output. Each row runs selwick-cli render --out and events --out in a temporary
+// Output files that are not plain new files: character devices (one always full),
+// a FIFO and a link to one, a regular file replaced or kept, a folder that may not
+// be written, a folder in the file's place, a file-size limit and the program's
+// own standard output. Each row runs selwick-cli render --out and events --out in a temporary
 // folder of its own and checks the exit status, the one line on standard error,
 // what the output became and that nothing else in the folder changed or appeared.
 // The window's Save and Export Events write through the same writer: a FIFO gets
@@ -40,7 +40,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 // A run may take this long before it counts as hung.
-constexpr auto kRunLimit = 60s;
+constexpr auto kRunLimit = 30s;
 // Below the size of every output of the rows: a PNG chart (about 12 kB) and a
 // year's events as CSV.
 constexpr rlim_t kFileSizeLimitBytes = 4096;
@@ -117,42 +117,55 @@ Outcome RunCli(const std::vector<std::string>& args, const RunSetting& setting =
     return run;
 }
 
-// Reads a FIFO to its end on a thread of its own, from before the writer opens it.
+// Reads a FIFO to its end on a thread of its own. The FIFO is opened at once
+// without waiting for a writer, so the writer's open finds its reader; and the
+// reader never blocks, so a writer that never comes (or a FIFO replaced by a
+// file) ends the reading instead of hanging the test.
 class FifoReader {
 public:
-    explicit FifoReader(std::string path) : path_(std::move(path)), thread_([this] { read(); }) {}
-    ~FifoReader() { finish(); }
+    explicit FifoReader(const std::string& path)
+        : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)), thread_([this] { read(); }) {}
+    ~FifoReader() {
+        finish();
+        if (fd_ >= 0) close(fd_);
+    }
 
-    // The bytes read. A reader still waiting for a writer that never came is let
-    // go by opening the FIFO for a moment.
+    // The bytes read, once the writer has closed the FIFO (or has not come within
+    // kHangupWait of being asked).
     std::string finish() {
-        const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
-        while (!done_ && std::chrono::steady_clock::now() < deadline) {
-            const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd >= 0) close(fd);
-            std::this_thread::sleep_for(10ms);
-        }
+        const auto deadline = std::chrono::steady_clock::now() + kHangupWait;
+        while (!done_ && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+        stop_ = true;
         if (thread_.joinable()) thread_.join();
         return bytes_;
     }
 
 private:
+    // The writer has finished when it is asked; its last bytes and its close are
+    // then at most a pipe's buffer away.
+    static constexpr auto kHangupWait = 5s;
+
     void read() {
-        const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd >= 0) {
+        while (!stop_ && fd_ >= 0) {
+            pollfd ready{fd_, POLLIN, 0};
+            if (poll(&ready, 1, 20) <= 0) continue;
             char buffer[65536];
-            for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
-                if (n > 0) bytes_.append(buffer, static_cast<std::size_t>(n));
-                else if (errno != EINTR) break;
+            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+            if (n > 0) {
+                bytes_.append(buffer, static_cast<std::size_t>(n));
+            } else if (n == 0 && (ready.revents & POLLHUP) != 0) {
+                break;  // a writer came and closed it
+            } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+                break;
             }
-            close(fd);
         }
         done_ = true;
     }
 
-    std::string path_;
+    int fd_;
     std::string bytes_;
     std::atomic<bool> done_{false};
+    std::atomic<bool> stop_{false};
     std::thread thread_;
 };
 
@@ -291,7 +304,15 @@ const Row kRows[] = {
          return output;
      },
      {RLIM_INFINITY, true}, 1, "Permission denied", "missing", ""},
-    {"10_own_standard_output", [](const fs::path&, const std::string&) { return std::string("/dev/stdout"); },
+    {"10_full_device",
+     [](const fs::path&, const std::string& output) {
+         // The device numbers of the full device: every write fails with ENOSPC.
+         if (mknod(output.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+             return std::string("skip: mknod is not permitted here: ") + std::strerror(errno);
+         return output;
+     },
+     {}, 1, "No space left on device", "chardev", ""},
+    {"11_own_standard_output", [](const fs::path&, const std::string&) { return std::string("/dev/stdout"); },
      {}, 0, "", "missing", "", "", true},
 };
 
