@@ -19,18 +19,22 @@ constexpr int kMaxLinkHops = 40;
 // Fresh temporary names tried before giving up on a folder full of them.
 constexpr int kMaxTemporaryNames = 100;
 
-// SIGXFSZ's default action ends the process; ignored, the write that meets the
-// file-size limit fails with EFBIG instead. A handler someone else set is kept.
+// SIGXFSZ's and SIGPIPE's default actions end the process; ignored, the write
+// that meets the file-size limit fails with EFBIG, and one into a FIFO or pipe
+// whose reader has gone with EPIPE, and the failure is told. A handler someone
+// else set is kept.
 void IgnoreFileSizeSignal() {
     static std::once_flag once;
     std::call_once(once, [] {
-        struct sigaction current {};
-        if (sigaction(SIGXFSZ, nullptr, &current) != 0) return;
-        if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) return;
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        sigaction(SIGXFSZ, &ignore, nullptr);
+        for (const int signal : {SIGXFSZ, SIGPIPE}) {
+            struct sigaction current {};
+            if (sigaction(signal, nullptr, &current) != 0) continue;
+            if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) continue;
+            struct sigaction ignore {};
+            ignore.sa_handler = SIG_IGN;
+            sigemptyset(&ignore.sa_mask);
+            sigaction(signal, &ignore, nullptr);
+        }
     });
 }
 

@@ -443,3 +443,27 @@ TEST(WindowOutput, SaveAndExportWriteIntoAFifo) {
 }
 
 }  // namespace
+
+// A FIFO whose reader takes a few bytes and goes: the write fails with the
+// system's reason and exit status 1, instead of the process dying of SIGPIPE.
+TEST(OutputFifo, ReaderThatGoesAwayIsAFailureNotADeath) {
+    QTemporaryDir temporary;
+    const fs::path fifo = fs::path(temporary.path().toStdString()) / "events.csv";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    std::thread reader([&] {
+        const int fd = open(fifo.c_str(), O_RDONLY);  // waits for the writer
+        if (fd < 0) return;
+        char some[16];
+        (void)read(fd, some, sizeof some);
+        close(fd);
+    });
+    // Eleven years of events: far more than a pipe holds, so the writer meets
+    // the closed end.
+    const Outcome run = RunCli({"events", "--from", "2000-01-01", "--to", "2010-12-31", "--data", SELWICK_EVENT_DIR,
+                                "--format", "csv", "--out", fifo.string()});
+    reader.join();
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "selwick-cli events: cannot write " + fifo.string() + ": Broken pipe\n");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+}
