@@ -72,7 +72,7 @@ void VectorSurface::flush() {
             setPen(line.colour, line.penWidth, Qt::RoundCap);
             painter_.drawPoint(line.points.front());
         } else {
-            QPen pen(Colour(line.colour), line.penWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            QPen pen(Colour(line.colour), line.penWidth, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
             painter_.setPen(pen);
             painter_.setBrush(Qt::NoBrush);
             painter_.drawPolyline(line.points);
@@ -101,7 +101,14 @@ void VectorSurface::Line(float x1, float y1, float x2, float y2) {
     const QPointF to = snapped(toDevice(x2, y2), width);
     // The turning-point ticks above the plot do not touch the curves drawn so far,
     // so these stay one polyline each.
-    flushUnder(QRectF(from, to).normalized().adjusted(-width, -width, width, width));
+    const QRectF covered = QRectF(from, to).normalized().adjusted(-width / 2, -width / 2, width / 2, width / 2);
+    flushUnder(covered.adjusted(-1, -1, 1, 1));
+    if (from.x() == to.x() || from.y() == to.y()) {
+        // The area a square-capped pen covers; on whole device pixels this is the
+        // raster's own fast fill, where a stroke would be antialiased edge by edge.
+        painter_.fillRect(covered, Colour(ForeColor()));
+        return;
+    }
     setPen(width, Qt::SquareCap);
     painter_.drawLine(from, to);
 }

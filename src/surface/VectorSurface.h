@@ -10,11 +10,12 @@
 // a line of width 1 is thinLine device units wide (one device pixel on an image,
 // one chart pixel on a page), each further unit of width adds one chart pixel.
 // Straight lines and boxes are placed on whole device pixels as the raster places
-// them on chart pixels, so thin lines stay crisp. The curves' dots are joined
+// them on chart pixels, so thin lines stay crisp (and are filled as rectangles). The curves' dots are joined
 // into strokes: a dot in the colour and width of the dot one chart pixel to its
 // left continues that stroke. A stroke runs through the dots' exact points (the
 // sample's moment, the unrounded height) and is drawn as one polyline, so that
-// its joints neither bead nor step; the polylines are drawn, in the order their
+// its joints neither bead nor step (mitred: the phase curve's turns stay sharp
+// as on the raster); the polylines are drawn, in the order their
 // strokes began, before any later operation that could overlap them. Text is
 // real text in Liberation Sans at the raster's text positions.
 #pragma once

@@ -48,7 +48,10 @@ const QImage& ChartPicture::imageAt(qreal ratio) {
                      static_cast<int>(std::ceil(DrawingSurface::kHeightPixels * scale)));
     if (sharp_.size() != size || sharp_.devicePixelRatio() != ratio || sharpScale_ != scale ||
         sharpGeneration_ != picture_.generation()) {
-        sharp_ = QImage(size, QImage::Format_RGB32);
+        // The image of the last picture is drawn over when its size still fits:
+        // a new one of a few megabytes would cost more in page faults than the fill.
+        if (sharp_.size() != size) sharp_ = QImage(size, QImage::Format_RGB32);
+        sharp_.setDevicePixelRatio(1);
         sharp_.fill(Qt::white);
         {
             QPainter painter(&sharp_);
