@@ -74,8 +74,8 @@ constexpr std::uint32_t kCaptionGrey = 0xE0E0E0;
 constexpr std::uint32_t kValueYellow = 0xC0FFFF;
 constexpr std::uint32_t kListWhite = 0xFFFFFF;
 
-// The client area as designed, and the part of it that is not the chart: the
-// chart's 625 x 393 pixels stand at (160, 24) in 792 x 553.
+// The client area and the chart as designed: the chart's 625 x 393 pixels stand
+// at (160, 24) in 792 x 553.
 const QSize kDesignedClient = TwipsRect(0, 0, 11880, 8295).size();
 const QSize kDesignedChart(DrawingSurface::kWidthPixels, DrawingSurface::kHeightPixels);
 
@@ -375,24 +375,25 @@ void Form1::layoutChart() {
 
     // The captions and lists under the chart keep their places relative to it: they
     // widen with it, and the lists reach down to the client area's bottom margin.
+    if (underChart_.empty()) {
+        // Their places as created, at the designed size.
+        for (QWidget* caption : {Label3, Label5, Label4})
+            underChart_.push_back({caption, caption->geometry(), false});
+        for (QWidget* list : {Text1, Text2}) underChart_.push_back({list, list->geometry(), true});
+    }
     const double widthFactor = double(fitted.width()) / kDesignedChart.width();
     const int drop = fitted.height() - kDesignedChart.height();
-    const int bottomMargin = kDesignedClient.height() - TwipsToPixels(6720 + 1455);
-    auto place = [&](QWidget* control, const QRect& designed, bool toBottom) {
-        const int left = chartCorner.x() +
-                         static_cast<int>(std::lround((designed.left() - chartCorner.x()) * widthFactor));
-        const int right = chartCorner.x() + static_cast<int>(std::lround(
-                                                (designed.left() + designed.width() - chartCorner.x()) *
-                                                widthFactor));
-        const int top = designed.top() + drop;
-        const int height = toBottom ? client.height() - bottomMargin - top : designed.height();
-        control->setGeometry(left, top, right - left, height);
+    const int bottomMargin = kDesignedClient.height() - (underChart_.back().designed.bottom() + 1);
+    auto scaledX = [&](int x) {
+        return chartCorner.x() + static_cast<int>(std::lround((x - chartCorner.x()) * widthFactor));
     };
-    place(Label3, TwipsRect(2400, 6480, 3375, 255), false);
-    place(Label5, TwipsRect(5760, 6480, 2655, 255), false);
-    place(Label4, TwipsRect(8400, 6480, 3375, 255), false);
-    place(Text1, TwipsRect(2400, 6720, 4695, 1455), true);
-    place(Text2, TwipsRect(7080, 6720, 4695, 1455), true);
+    for (const UnderChart& control : underChart_) {
+        const QRect& designed = control.designed;
+        const int left = scaledX(designed.left());
+        const int top = designed.top() + drop;
+        const int height = control.reachesBottom ? client.height() - bottomMargin - top : designed.height();
+        control.widget->setGeometry(left, top, scaledX(designed.left() + designed.width()) - left, height);
+    }
 }
 
 void Form1::restoreWindowSize() {

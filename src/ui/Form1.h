@@ -21,9 +21,11 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QRect>
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "state/ChartState.h"
 #include "surface/DrawingSurface.h"
@@ -202,4 +204,11 @@ private:
     bool unloaded_ = false;
     bool loaded_ = false;  // load() has run: the window's size is the user's
     QSize designedSize_;
+    // The captions and lists under the chart, with their places as designed.
+    struct UnderChart {
+        QWidget* widget;
+        QRect designed;
+        bool reachesBottom;  // a list, which takes the height the chart leaves
+    };
+    std::vector<UnderChart> underChart_;
 };
