@@ -370,7 +370,8 @@ void Form1::layoutChart() {
     if (!Picture9 || !Text2) return;  // still being built
     const QSize client = centralWidget()->size().expandedTo(kDesignedClient);
     const QSize fitted = ChartPicture::FittedSize(client - kDesignedClient + kDesignedChart);
-    const QPoint chartCorner(TwipsToPixels(2400), TwipsToPixels(360));
+    // The chart grows from its corner, which stays where it was created.
+    const QPoint chartCorner = Picture9->pos();
     Picture9->setGeometry(QRect(chartCorner, fitted));
 
     // The captions and lists under the chart keep their places relative to it: they
