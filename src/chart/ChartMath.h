@@ -25,11 +25,15 @@ inline double DistanceValue(double distanceAu) {
 // 100 at New Moon (0 or 360 degrees), 0 at the quarters, -100 at Full Moon.
 inline double PhaseValue(double phaseAngle) { return (std::fabs(180 - phaseAngle) - 90) / 0.9; }
 
-// Height (twips) of chart value v on a plot from plotTop down plotHeight twips:
-// the middle line for 0, the frame's edges for +-102.
-inline long ChartY(std::int16_t plotTop, std::int16_t plotHeight, double v) {
+// Height (twips, unrounded) of chart value v on a plot from plotTop down
+// plotHeight twips: the middle line for 0, the frame's edges for +-102.
+inline double ChartYExact(std::int16_t plotTop, std::int16_t plotHeight, double v) {
     const double half = plotHeight / 2.0;
-    return RoundHalfEven(plotTop + half - half * (v / 102));
+    return plotTop + half - half * (v / 102);
+}
+// The same height rounded to whole twips, as the chart's pixels are placed.
+inline long ChartY(std::int16_t plotTop, std::int16_t plotHeight, double v) {
+    return RoundHalfEven(ChartYExact(plotTop, plotHeight, v));
 }
 
 // Follows one curve through the monthly samples and says where a turning point

@@ -23,42 +23,46 @@ constexpr float kWatermarkX = 7700;
 constexpr float kWatermarkY = 5630;
 const char* const kWatermark = "\u00A9 Selwick";
 
-void FillSample(ChartState& s, long i, ChartSample& sample) {
+void FillSample(ChartState& s, long i, double momentXTwips, ChartSample& sample) {
     // The plotting between two samples runs through Qt's image code.
     chart::ClearUpperVectorState();
     PositionSourceOf(s).Compute(s);
     sample.index = i;
     sample.xTwips = static_cast<float>(s.plotLeft + 15.0 * i);
+    sample.momentXTwips = momentXTwips;
     sample.declinationValue = chart::DeclinationValue(s.moonDeclination);
     sample.latitudeValue = chart::LatitudeValue(s.moonLatitude);
     sample.distanceValue = chart::DistanceValue(s.moonDistance);
     sample.phaseValue = chart::PhaseValue(s.phaseAngle);
 }
 
-float Y(const ChartState& s, double value) {
-    return static_cast<float>(chart::ChartY(s.plotTop, s.plotHeight, value));
+// One dot of a curve: at the chart's pixel for the raster, with the sample's
+// moment and unrounded height for surfaces finer than the chart's pixels.
+void PlotValue(const ChartState& s, ChartSurface& g, const ChartSample& sample, double value) {
+    const double exactY = chart::ChartYExact(s.plotTop, s.plotHeight, value);
+    g.CurveDot(sample.xTwips, static_cast<float>(chart::ChartY(s.plotTop, s.plotHeight, value)),
+               sample.momentXTwips, exactY);
 }
 
 void PlotSample(ChartContext& chart, const ChartSample& sample, bool declination, bool latitude) {
     const ChartState& s = chart.state;
     ChartSurface& g = chart.surface;
-    const float x = sample.xTwips;
     if (declination) {
         g.ForeColor(chart::kMagenta);
         g.DrawWidth(1);
-        g.PSet(x, Y(s, sample.declinationValue));
+        PlotValue(s, g, sample, sample.declinationValue);
     }
     if (latitude) {
         g.ForeColor(chart::kBlue);
         g.DrawWidth(1);
-        g.PSet(x, Y(s, sample.latitudeValue));
+        PlotValue(s, g, sample, sample.latitudeValue);
     }
     g.ForeColor(chart::kCyan);
     g.DrawWidth(2);
-    g.PSet(x, Y(s, sample.distanceValue));
+    PlotValue(s, g, sample, sample.distanceValue);
     g.ForeColor(chart::PhaseBandColor(s.phaseAngle));
     g.DrawWidth(2);
-    g.PSet(x, Y(s, sample.phaseValue));
+    PlotValue(s, g, sample, sample.phaseValue);
 }
 
 void PrintTitleAndWatermark(ChartSurface& g, const std::string& title) {
@@ -141,7 +145,8 @@ void SampleChart(ChartState& s, const ChartSelection& selection,
         s.minute = 0;
         for (long i = 1; i <= last; ++i) {
             s.hour = chart::SampleHour(i, s.columnWidth);
-            FillSample(s, i, sample);
+            // A column is a day.
+            FillSample(s, i, s.plotLeft + s.hour * (s.columnWidth / 24.0), sample);
             onSample(sample);
         }
     } else if (s.chartMode == "H") {
@@ -160,7 +165,8 @@ void SampleChart(ChartState& s, const ChartSelection& selection,
         const ClockSwap swap(s, std::make_shared<ConstantOffsetClock>(clock.OffsetAtLocal(s)));
         for (long i = 1; i <= last; ++i) {
             s.minute = chart::SampleMinute(i, s.columnWidth);
-            FillSample(s, i, sample);
+            // A column is an hour.
+            FillSample(s, i, s.plotLeft + s.minute * (s.columnWidth / 60.0), sample);
             onSample(sample);
         }
     }

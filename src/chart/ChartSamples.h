@@ -12,6 +12,9 @@
 struct ChartSample {
     long index = 0;     // from 1
     float xTwips = 0;   // plotLeft + 15 x index
+    // Where the sample's own moment lies on the time axis (twips): the monthly
+    // samples fall on whole hours, so this is up to half an hour off xTwips.
+    double momentXTwips = 0;
     double declinationValue = 0;
     double latitudeValue = 0;
     double distanceValue = 0;

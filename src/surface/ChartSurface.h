@@ -63,6 +63,15 @@ public:
     virtual void LineFilledBox(float x, float y, float width, float height) = 0;
     // A dot as wide as the line width.
     virtual void PSet(float x, float y) = 0;
+    // A dot of a curve: PSet(x, y) on the chart's pixels. exactX and exactY (twips)
+    // are the same point before it was placed on them (the sample's own moment, the
+    // unrounded height); a surface finer than the chart's pixels draws the curve
+    // through them, the raster ignores them.
+    virtual void CurveDot(float x, float y, double exactX, double exactY) {
+        (void)exactX;
+        (void)exactY;
+        PSet(x, y);
+    }
     // Circle outline of the given radius, filled when the fill style is 0.
     virtual void Circle(float x, float y, float radius) = 0;
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 ChartSurface& RecordingSurface::prepare(Kind kind, float a, float b, float c, float d, std::string text) {
-    operations_.push_back({kind, DrawWidth(), FillStyle(), ForeColor(), a, b, c, d, std::move(text)});
+    operations_.push_back({kind, DrawWidth(), FillStyle(), ForeColor(), a, b, c, d, 0, 0, std::move(text)});
     target_.ForeColor(ForeColor());
     target_.DrawWidth(DrawWidth());
     target_.FillStyle(FillStyle());
@@ -18,6 +18,7 @@ void RecordingSurface::apply(const Operation& op, ChartSurface& surface) {
     case Kind::Line: surface.Line(op.a, op.b, op.c, op.d); break;
     case Kind::FilledBox: surface.LineFilledBox(op.a, op.b, op.c, op.d); break;
     case Kind::Dot: surface.PSet(op.a, op.b); break;
+    case Kind::CurveDot: surface.CurveDot(op.a, op.b, op.exactX, op.exactY); break;
     case Kind::Circle: surface.Circle(op.a, op.b, op.c); break;
     case Kind::Text:
         surface.CurrentX(op.a);
@@ -42,6 +43,13 @@ void RecordingSurface::LineFilledBox(float x, float y, float width, float height
 }
 
 void RecordingSurface::PSet(float x, float y) { prepare(Kind::Dot, x, y, 0, 0).PSet(x, y); }
+
+void RecordingSurface::CurveDot(float x, float y, double exactX, double exactY) {
+    ChartSurface& target = prepare(Kind::CurveDot, x, y, 0, 0);
+    operations_.back().exactX = exactX;
+    operations_.back().exactY = exactY;
+    target.CurveDot(x, y, exactX, exactY);
+}
 
 void RecordingSurface::Circle(float x, float y, float radius) {
     prepare(Kind::Circle, x, y, radius, 0).Circle(x, y, radius);

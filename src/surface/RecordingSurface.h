@@ -19,6 +19,7 @@ public:
     void Line(float x1, float y1, float x2, float y2) override;
     void LineFilledBox(float x, float y, float width, float height) override;
     void PSet(float x, float y) override;
+    void CurveDot(float x, float y, double exactX, double exactY) override;
     void Circle(float x, float y, float radius) override;
 
     // Draws the kept picture on surface: Cls, then every operation since the last
@@ -32,13 +33,14 @@ protected:
     void DrawText(float x, float y, const std::string& text) override;
 
 private:
-    enum class Kind : std::uint8_t { Line, FilledBox, Dot, Circle, Text };
+    enum class Kind : std::uint8_t { Line, FilledBox, Dot, CurveDot, Circle, Text };
     struct Operation {
         Kind kind;
         int width;
         int fillStyle;
         std::uint32_t colour;
         float a, b, c, d;
+        double exactX, exactY;  // CurveDot's
         std::string text;
     };
 

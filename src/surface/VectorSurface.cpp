@@ -40,7 +40,10 @@ VectorSurface::VectorSurface(QPainter& painter, double thinLine)
     painter_.setRenderHint(QPainter::TextAntialiasing, true);
 }
 
-VectorSurface::~VectorSurface() { painter_.restore(); }
+VectorSurface::~VectorSurface() {
+    flush();
+    painter_.restore();
+}
 
 QPointF VectorSurface::toDevice(float x, float y) const {
     return chartToDevice_.map(QPointF(x / double(kTwipsPerPixel) + 0.5, y / double(kTwipsPerPixel) + 0.5));
@@ -55,13 +58,38 @@ QPointF VectorSurface::snapped(QPointF device, double width) const {
     return {std::floor(device.x()) + offset, std::floor(device.y()) + offset};
 }
 
-void VectorSurface::setPen(double width, Qt::PenCapStyle cap) {
-    QPen pen(Colour(ForeColor()), width, Qt::SolidLine, cap, Qt::MiterJoin);
+void VectorSurface::setPen(double width, Qt::PenCapStyle cap) { setPen(ForeColor(), width, cap); }
+
+void VectorSurface::setPen(std::uint32_t colour, double width, Qt::PenCapStyle cap) {
+    QPen pen(Colour(colour), width, Qt::SolidLine, cap, Qt::MiterJoin);
     painter_.setPen(pen);
     painter_.setBrush(Qt::NoBrush);
 }
 
+void VectorSurface::flush() {
+    for (const Polyline& line : pending_) {
+        if (line.points.size() == 1) {
+            setPen(line.colour, line.penWidth, Qt::RoundCap);
+            painter_.drawPoint(line.points.front());
+        } else {
+            QPen pen(Colour(line.colour), line.penWidth, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
+            painter_.setPen(pen);
+            painter_.setBrush(Qt::NoBrush);
+            painter_.drawPolyline(line.points);
+        }
+    }
+    pending_.clear();
+    pendingBounds_ = QRectF();
+    for (Stroke& stroke : strokes_) stroke.pending = -1;
+}
+
+void VectorSurface::flushUnder(const QRectF& area) {
+    if (!pending_.empty() && area.intersects(pendingBounds_)) flush();
+}
+
 void VectorSurface::Erase() {
+    pending_.clear();
+    pendingBounds_ = QRectF();
     strokes_.clear();
     const QRectF chart = chartToDevice_.mapRect(QRectF(0, 0, kWidthPixels, kHeightPixels));
     painter_.fillRect(chart, Colour(kWindowColor));
@@ -69,8 +97,20 @@ void VectorSurface::Erase() {
 
 void VectorSurface::Line(float x1, float y1, float x2, float y2) {
     const double width = penWidth();
+    const QPointF from = snapped(toDevice(x1, y1), width);
+    const QPointF to = snapped(toDevice(x2, y2), width);
+    // The turning-point ticks above the plot do not touch the curves drawn so far,
+    // so these stay one polyline each.
+    const QRectF covered = QRectF(from, to).normalized().adjusted(-width / 2, -width / 2, width / 2, width / 2);
+    flushUnder(covered.adjusted(-1, -1, 1, 1));
+    if (from.x() == to.x() || from.y() == to.y()) {
+        // The area a square-capped pen covers; on whole device pixels this is the
+        // raster's own fast fill, where a stroke would be antialiased edge by edge.
+        painter_.fillRect(covered, Colour(ForeColor()));
+        return;
+    }
     setPen(width, Qt::SquareCap);
-    painter_.drawLine(snapped(toDevice(x1, y1), width), snapped(toDevice(x2, y2), width));
+    painter_.drawLine(from, to);
 }
 
 void VectorSurface::LineFilledBox(float x, float y, float width, float height) {
@@ -80,29 +120,41 @@ void VectorSurface::LineFilledBox(float x, float y, float width, float height) {
     const double half = thinLine_ / 2;
     const QRectF box(QPointF(std::round(corners.left() - half), std::round(corners.top() - half)),
                      QPointF(std::round(corners.right() + half), std::round(corners.bottom() + half)));
+    flushUnder(box);
     painter_.fillRect(box, Colour(ForeColor()));
 }
 
-void VectorSurface::PSet(float x, float y) {
+void VectorSurface::PSet(float x, float y) { CurveDot(x, y, x, y); }
+
+void VectorSurface::CurveDot(float x, float y, double exactX, double exactY) {
     const double width = penWidth();
-    setPen(width, Qt::RoundCap);
     Stroke* stroke = nullptr;
     for (Stroke& s : strokes_) {
         if (s.colour == ForeColor() && s.width == DrawWidth()) stroke = &s;
     }
-    const QPointF at = toDevice(x, y);
-    if (stroke && x > stroke->x && x - stroke->x <= kTwipsPerPixel &&
-        std::fabs(y - stroke->y) <= kMaxStrokeStepTwips) {
-        painter_.drawLine(toDevice(stroke->x, stroke->y), at);
+    const QPointF at = chartToDevice_.map(
+        QPointF(exactX / kTwipsPerPixel + 0.5, exactY / kTwipsPerPixel + 0.5));
+    const bool continues = stroke && x > stroke->x && x - stroke->x <= kTwipsPerPixel &&
+                           std::fabs(y - stroke->y) <= kMaxStrokeStepTwips;
+    if (!stroke) stroke = &strokes_.emplace_back(Stroke{ForeColor(), DrawWidth(), x, y, at, -1});
+    if (continues && stroke->pending >= 0) {
+        pending_[static_cast<std::size_t>(stroke->pending)].points.append(at);
     } else {
-        painter_.drawPoint(at);
+        Polyline line{ForeColor(), width, {}};
+        if (continues) line.points.append(stroke->last);
+        line.points.append(at);
+        stroke->pending = static_cast<int>(pending_.size());
+        pending_.push_back(std::move(line));
     }
-    if (!stroke) stroke = &strokes_.emplace_back(Stroke{ForeColor(), DrawWidth(), x, y});
+    const double half = width / 2 + 1;
+    pendingBounds_ |= QRectF(at.x() - half, at.y() - half, 2 * half, 2 * half);
     stroke->x = x;
     stroke->y = y;
+    stroke->last = at;
 }
 
 void VectorSurface::Circle(float x, float y, float radius) {
+    flush();
     const double width = penWidth();
     setPen(width, Qt::FlatCap);
     if (FillStyle() == 0) painter_.setBrush(Colour(0));  // the fill colour, black
@@ -111,6 +163,7 @@ void VectorSurface::Circle(float x, float y, float radius) {
 }
 
 void VectorSurface::DrawText(float x, float y, const std::string& text) {
+    flush();
     // The raster's text position: the top-left corner on a whole chart pixel.
     const QPointF baseline(ToPixel(x), ToPixel(y) + ChartFont::Get().ascentPixels);
     painter_.save();

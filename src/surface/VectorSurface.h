@@ -10,13 +10,19 @@
 // a line of width 1 is thinLine device units wide (one device pixel on an image,
 // one chart pixel on a page), each further unit of width adds one chart pixel.
 // Straight lines and boxes are placed on whole device pixels as the raster places
-// them on chart pixels, so thin lines stay crisp. The curves' dots are joined
+// them on chart pixels, so thin lines stay crisp (and are filled as rectangles). The curves' dots are joined
 // into strokes: a dot in the colour and width of the dot one chart pixel to its
-// left continues that stroke. Text is real text in Liberation Sans at the
-// raster's text positions.
+// left continues that stroke. A stroke runs through the dots' exact points (the
+// sample's moment, the unrounded height) and is drawn as one polyline, so that
+// its joints neither bead nor step (mitred: the phase curve's turns stay sharp
+// as on the raster); the polylines are drawn, in the order their
+// strokes began, before any later operation that could overlap them. Text is
+// real text in Liberation Sans at the raster's text positions.
 #pragma once
 
 #include <QFont>
+#include <QPolygonF>
+#include <QRectF>
 #include <QTransform>
 #include <cstdint>
 #include <vector>
@@ -35,7 +41,11 @@ public:
     void Line(float x1, float y1, float x2, float y2) override;
     void LineFilledBox(float x, float y, float width, float height) override;
     void PSet(float x, float y) override;
+    void CurveDot(float x, float y, double exactX, double exactY) override;
     void Circle(float x, float y, float radius) override;
+
+    // Draws the strokes not yet drawn; the destructor does it too.
+    void flush();
 
     // The font of the texts: the raster's family at 11 chart pixels, unhinted.
     static QFont TextFont();
@@ -45,11 +55,20 @@ protected:
     void DrawText(float x, float y, const std::string& text) override;
 
 private:
-    // The last dot of one stroke of the curves.
+    // The last dot of one stroke of the curves: x and y on the chart's pixels
+    // (which dot continues it), last where it is drawn.
     struct Stroke {
         std::uint32_t colour;
         int width;
         float x, y;
+        QPointF last;
+        int pending;  // its polyline in pending_, or -1
+    };
+    // A piece of a stroke not yet drawn.
+    struct Polyline {
+        std::uint32_t colour;
+        double penWidth;
+        QPolygonF points;
     };
 
     QPointF toDevice(float x, float y) const;
@@ -57,6 +76,10 @@ private:
     // Centre of a stroke penWidth wide, on the device pixel grid.
     QPointF snapped(QPointF device, double width) const;
     void setPen(double width, Qt::PenCapStyle cap);
+    void setPen(std::uint32_t colour, double width, Qt::PenCapStyle cap);
+    // Draws the pending strokes first when a drawing over area (device units)
+    // could overlap them.
+    void flushUnder(const QRectF& area);
 
     QPainter& painter_;
     QTransform chartToDevice_;
@@ -64,4 +87,6 @@ private:
     double thinLine_;
     QFont font_;
     std::vector<Stroke> strokes_;
+    std::vector<Polyline> pending_;
+    QRectF pendingBounds_;  // device units, pens included
 };

@@ -2,39 +2,67 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "surface/DrawingSurface.h"
 #include "surface/RecordingSurface.h"
 #include "surface/VectorSurface.h"
 
+namespace {
+
+const QSize kDesignedSize(DrawingSurface::kWidthPixels, DrawingSurface::kHeightPixels);
+
+}  // namespace
+
 ChartPicture::ChartPicture(const DrawingSurface& surface, const RecordingSurface& picture,
                            QWidget* parent)
     : QWidget(parent), surface_(surface), picture_(picture) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFixedSize(DrawingSurface::kWidthPixels, DrawingSurface::kHeightPixels);
+    setMinimumSize(kDesignedSize);
+    resize(kDesignedSize);
 }
 
-QSize ChartPicture::sizeHint() const {
-    return {DrawingSurface::kWidthPixels, DrawingSurface::kHeightPixels};
+QSize ChartPicture::sizeHint() const { return kDesignedSize; }
+
+QSize ChartPicture::FittedSize(QSize available) {
+    const double scale = std::min(double(available.width()) / kDesignedSize.width(),
+                                  double(available.height()) / kDesignedSize.height());
+    // Rounding cannot leave available: a side scaled to fit is at most its whole
+    // number of pixels.
+    const QSize fitted(static_cast<int>(std::lround(kDesignedSize.width() * scale)),
+                       static_cast<int>(std::lround(kDesignedSize.height() * scale)));
+    return fitted.expandedTo(kDesignedSize);
+}
+
+double ChartPicture::chartScale() const { return double(width()) / kDesignedSize.width(); }
+
+QPointF ChartPicture::twipsAt(QPointF position) const {
+    return position / chartScale() * DrawingSurface::kTwipsPerPixel;
 }
 
 const QImage& ChartPicture::imageAt(qreal ratio) {
-    if (ratio == 1) return surface_.Image();
-    const QSize size(static_cast<int>(std::ceil(DrawingSurface::kWidthPixels * ratio)),
-                     static_cast<int>(std::ceil(DrawingSurface::kHeightPixels * ratio)));
-    if (sharp_.size() != size || sharp_.devicePixelRatio() != ratio ||
+    const double scale = ratio * chartScale();
+    if (scale == 1) return surface_.Image();
+    const QSize size(static_cast<int>(std::ceil(DrawingSurface::kWidthPixels * scale)),
+                     static_cast<int>(std::ceil(DrawingSurface::kHeightPixels * scale)));
+    if (sharp_.size() != size || sharp_.devicePixelRatio() != ratio || sharpScale_ != scale ||
         sharpGeneration_ != picture_.generation()) {
-        sharp_ = QImage(size, QImage::Format_RGB32);
+        // The image of the last picture is drawn over when its size still fits:
+        // a new one of a few megabytes would cost more in page faults than the fill.
+        if (sharp_.size() != size) sharp_ = QImage(size, QImage::Format_RGB32);
+        sharp_.setDevicePixelRatio(1);
         sharp_.fill(Qt::white);
         {
             QPainter painter(&sharp_);
-            painter.scale(ratio, ratio);
+            painter.scale(scale, scale);
+            // Thin lines one device pixel wide at any size.
             VectorSurface surface(painter, 1.0);
             picture_.replay(surface);
         }
         sharp_.setDevicePixelRatio(ratio);
         sharpGeneration_ = picture_.generation();
+        sharpScale_ = scale;
     }
     return sharp_;
 }
@@ -42,7 +70,7 @@ const QImage& ChartPicture::imageAt(qreal ratio) {
 void ChartPicture::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const qreal ratio = devicePixelRatioF();
-    if (ratio == 1) {
+    if (ratio * chartScale() == 1) {
         const QImage& image = surface_.Image();
         painter.drawImage(event->rect(), image, event->rect());
         return;
@@ -51,10 +79,9 @@ void ChartPicture::paintEvent(QPaintEvent* event) {
 }
 
 void ChartPicture::mousePressEvent(QMouseEvent* event) {
-    const QPointF at = event->position();
-    emit pressed(event->button(), event->modifiers(),
-                 static_cast<float>(at.x() * DrawingSurface::kTwipsPerPixel),
-                 static_cast<float>(at.y() * DrawingSurface::kTwipsPerPixel));
+    const QPointF at = twipsAt(event->position());
+    emit pressed(event->button(), event->modifiers(), static_cast<float>(at.x()),
+                 static_cast<float>(at.y()));
     event->accept();
 }
 

@@ -1,12 +1,15 @@
-// Main window: the chart picture box Picture9. Paints the chart surface's kept
-// image 1:1 (one image pixel a screen pixel) and reports mouse presses in twips.
-// On a screen with more device pixels than logical ones (a device pixel ratio
-// above 1) it draws the kept picture again at the screen's resolution.
+// Main window: the chart picture box Picture9. At the chart's designed size (625 x
+// 393 pixels) on a screen of device pixel ratio 1 it paints the chart surface's
+// kept image 1:1. At any other size, or on a screen with more device pixels than
+// logical ones, it draws the kept picture again at the device's resolution: thin
+// lines stay one device pixel wide, text and thick curves grow with the chart.
+// Mouse presses are reported in the chart's twips whatever the size.
 // The picture box has no double-click handler: a double-click is the press it
 // began with and nothing more.
 #pragma once
 
 #include <QImage>
+#include <QPointF>
 #include <QWidget>
 #include <cstdint>
 
@@ -17,15 +20,27 @@ class ChartPicture final : public QWidget {
     Q_OBJECT
 public:
     // surface and picture must outlive the widget; the surface's image is 625 x 393
-    // pixels, picture keeps the operations that drew it.
+    // pixels, picture keeps the operations that drew it. The widget starts at that
+    // size and is never made smaller.
     ChartPicture(const DrawingSurface& surface, const RecordingSurface& picture,
                  QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
 
-    // The chart as painted at device pixel ratio ratio: the surface's image at 1,
-    // else the picture drawn on an image ratio times as large (kept until the
-    // picture or the ratio changes).
+    // The largest size of the chart's proportions (625 : 393) that fits in
+    // available, each side rounded to whole pixels; never below 625 x 393.
+    static QSize FittedSize(QSize available);
+
+    // Logical pixels per chart pixel: the widget's width / 625 (1 as designed).
+    double chartScale() const;
+    // A position on the widget (logical pixels) in the chart's twips (15 to a
+    // chart pixel) from its top-left corner.
+    QPointF twipsAt(QPointF position) const;
+
+    // The chart as painted at device pixel ratio ratio and the widget's size: the
+    // surface's image itself at the designed size and ratio 1, else the picture
+    // drawn on an image of the device's pixels (kept until the picture, the size
+    // or the ratio changes).
     const QImage& imageAt(qreal ratio);
 
 signals:
@@ -44,4 +59,5 @@ private:
     const RecordingSurface& picture_;
     QImage sharp_;
     std::uint64_t sharpGeneration_ = 0;
+    double sharpScale_ = 0;  // device pixels per chart pixel of sharp_
 };

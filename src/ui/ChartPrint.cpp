@@ -1,11 +1,14 @@
 #include "ui/ChartPrint.h"
 
+#include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <algorithm>
+#include <cstdint>
 
+#include "state/ChartPalette.h"
 #include "surface/RecordingSurface.h"
 #include "surface/VectorSurface.h"
 
@@ -13,6 +16,48 @@ namespace {
 
 constexpr double kChartShareOfHeight = 0.6;
 constexpr double kListFontPoints = 9;
+
+// The legend, as the window's: each curve's colours (the phase curve's two main
+// bands) and whether it is drawn thick.
+const struct {
+    const char* text;
+    std::uint32_t colours[2];
+    int colourCount;
+    bool thick;
+} kLegend[] = {{"Lunar Phase", {chart::kGreen, chart::kRed}, 2, true},
+               {"Distance", {chart::kCyan, 0}, 1, true},
+               {"Declination", {chart::kMagenta, 0}, 1, false},
+               {"Latitude", {chart::kBlue, 0}, 1, false}};
+
+// Draws the legend in one row centred on centreX, its text's top at y; returns its
+// height.
+double DrawLegend(QPainter& painter, const QFont& font, double centreX, double y) {
+    const QFontMetricsF metrics(font, painter.device());
+    const double swatch = 2 * metrics.height();
+    const double gap = metrics.averageCharWidth();
+    double total = 0;
+    for (const auto& entry : kLegend)
+        total += swatch + gap + metrics.horizontalAdvance(QString::fromLatin1(entry.text)) + 3 * gap;
+    total -= 3 * gap;
+    double x = centreX - total / 2;
+    const double middle = y + metrics.height() / 2;
+    painter.setFont(font);
+    for (const auto& entry : kLegend) {
+        const double thickness = metrics.height() / (entry.thick ? 4 : 8);
+        const double part = swatch / entry.colourCount;
+        for (int i = 0; i < entry.colourCount; ++i) {
+            painter.fillRect(QRectF(x + i * part, middle - thickness / 2, part, thickness),
+                             QColor::fromRgb(ChartSurface::ToRgb(entry.colours[i])));
+        }
+        x += swatch + gap;
+        const QString text = QString::fromLatin1(entry.text);
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(x, y, metrics.horizontalAdvance(text) + gap, metrics.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, text);
+        x += metrics.horizontalAdvance(text) + 3 * gap;
+    }
+    return metrics.lineSpacing();
+}
 
 QFont ListFont(double points, bool bold) {
     QFont font = VectorSurface::TextFont();
@@ -47,13 +92,21 @@ bool PrintChartPage(QPagedPaintDevice& device, const RecordingSurface& chart, co
     const QFont titleFont = ListFont(kListFontPoints, true);
     const QFont listFont = ListFont(kListFontPoints, false);
     const double line = QFontMetricsF(listFont, &device).lineSpacing();
-    double y = chartArea.bottom() + line;
+    double y = chartArea.bottom() + line / 2;
+    y += DrawLegend(painter, listFont, chartArea.center().x(), y) + line / 2;
     painter.setPen(Qt::black);
     painter.setFont(captionFont);
     const double captionHeight = QFontMetricsF(captionFont, &device).lineSpacing();
     painter.drawText(QRectF(chartArea.left(), y, chartArea.width(), captionHeight), Qt::AlignCenter,
                      texts.caption);
-    y += captionHeight + line / 2;
+    y += captionHeight;
+    if (!texts.zone.isEmpty()) {
+        painter.setFont(listFont);
+        painter.drawText(QRectF(chartArea.left(), y, chartArea.width(), line), Qt::AlignCenter,
+                         QStringLiteral("Time zone: ") + texts.zone);
+        y += line;
+    }
+    y += line / 2;
 
     const double gap = line;
     const double columnWidth = (chartArea.width() - gap) / 2;

@@ -16,12 +16,14 @@
 #include <QPrinter>
 #include <QStandardPaths>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QTextEdit>
 #include <QToolButton>
 
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <utility>
 
 #include "SelwickProject.h"
@@ -71,6 +73,34 @@ const struct {
 constexpr std::uint32_t kCaptionGrey = 0xE0E0E0;
 constexpr std::uint32_t kValueYellow = 0xC0FFFF;
 constexpr std::uint32_t kListWhite = 0xFFFFFF;
+
+// The client area and the chart as designed: the chart's 625 x 393 pixels stand
+// at (160, 24) in 792 x 553.
+const QSize kDesignedClient = TwipsRect(0, 0, 11880, 8295).size();
+const QSize kDesignedChart(DrawingSurface::kWidthPixels, DrawingSurface::kHeightPixels);
+
+// Settings of the window's size, outside "Opt": whole pixels of the window's
+// frame-less size.
+const QString kWindowWidthKey = QStringLiteral("Window/Width");
+const QString kWindowHeightKey = QStringLiteral("Window/Height");
+// A stored size larger than this many designed windows is not trusted.
+constexpr int kLargestWindowFactor = 8;
+
+// The client widget, which reports its size changes so that the chart can follow.
+class ClientArea final : public QWidget {
+public:
+    ClientArea(QWidget* parent, std::function<void()> onResized)
+        : QWidget(parent), onResized_(std::move(onResized)) {}
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        onResized_();
+    }
+
+private:
+    std::function<void()> onResized_;
+};
 
 QLabel* MakeLabel(QWidget* parent, const QRect& geometry, const QString& text, bool border,
                   const QColor* background = nullptr) {
@@ -259,12 +289,13 @@ Form1::Form1(UiServices services, QWidget* parent)
     const int menuHeight = menuBar()->sizeHint().height();
     resize(client.width(), client.height() + menuHeight);
     move(client.left(), client.top() - menuHeight);
+    designedSize_ = size();
 }
 
 Form1::~Form1() { unload(); }
 
 void Form1::createControls() {
-    auto* client = new QWidget(this);
+    auto* client = new ClientArea(this, [this] { layoutChart(); });
     client->setObjectName(QStringLiteral("client"));
     client->setMinimumSize(TwipsRect(0, 0, 11880, 8295).size());
     setCentralWidget(client);
@@ -333,6 +364,64 @@ void Form1::createControls() {
     HScroll4->setObjectName(QStringLiteral("HScroll4"));
     List1->setObjectName(QStringLiteral("List1"));
     List2->setObjectName(QStringLiteral("List2"));
+}
+
+void Form1::layoutChart() {
+    if (!Picture9 || !Text2) return;  // still being built
+    const QSize client = centralWidget()->size().expandedTo(kDesignedClient);
+    const QSize fitted = ChartPicture::FittedSize(client - kDesignedClient + kDesignedChart);
+    // The chart grows from its corner, which stays where it was created.
+    const QPoint chartCorner = Picture9->pos();
+    Picture9->setGeometry(QRect(chartCorner, fitted));
+
+    // The captions and lists under the chart keep their places relative to it: they
+    // widen with it, and the lists reach down to the client area's bottom margin.
+    if (underChart_.empty()) {
+        // Their places as created, at the designed size.
+        for (QWidget* caption : {Label3, Label5, Label4})
+            underChart_.push_back({caption, caption->geometry(), false});
+        for (QWidget* list : {Text1, Text2}) underChart_.push_back({list, list->geometry(), true});
+    }
+    const double widthFactor = double(fitted.width()) / kDesignedChart.width();
+    const int drop = fitted.height() - kDesignedChart.height();
+    const int bottomMargin = kDesignedClient.height() - (underChart_.back().designed.bottom() + 1);
+    auto scaledX = [&](int x) {
+        return chartCorner.x() + static_cast<int>(std::lround((x - chartCorner.x()) * widthFactor));
+    };
+    for (const UnderChart& control : underChart_) {
+        const QRect& designed = control.designed;
+        const int left = scaledX(designed.left());
+        const int top = designed.top() + drop;
+        const int height = control.reachesBottom ? client.height() - bottomMargin - top : designed.height();
+        control.widget->setGeometry(left, top, scaledX(designed.left() + designed.width()) - left, height);
+    }
+}
+
+void Form1::restoreWindowSize() {
+    const QSettings& store = *services_.settings;
+    bool widthOk = false, heightOk = false;
+    const int width = store.value(kWindowWidthKey).toString().toInt(&widthOk);
+    const int height = store.value(kWindowHeightKey).toString().toInt(&heightOk);
+    if (!widthOk || !heightOk) return;
+    const QSize largest = designedSize_ * kLargestWindowFactor;
+    if (width < designedSize_.width() || height < designedSize_.height() || width > largest.width() ||
+        height > largest.height())
+        return;
+    resize(width, height);
+}
+
+void Form1::storeWindowSize() {
+    QSettings& store = *services_.settings;
+    const QString width = QString::number(this->width());
+    const QString height = QString::number(this->height());
+    if (store.value(kWindowWidthKey).toString() == width && store.value(kWindowHeightKey).toString() == height)
+        return;
+    // An unchanged designed size leaves a store without the keys as it is.
+    if (!store.contains(kWindowWidthKey) && !store.contains(kWindowHeightKey) && size() == designedSize_)
+        return;
+    store.setValue(kWindowWidthKey, width);
+    store.setValue(kWindowHeightKey, height);
+    store.sync();
 }
 
 void Form1::createLegend() {
@@ -471,6 +560,8 @@ void Form1::load() {
 
     state_.chartMode = "D";
     onDayScrollChanged();
+    restoreWindowSize();
+    loaded_ = true;
 }
 
 void Form1::onDayScrollChanged() {
@@ -704,7 +795,9 @@ void Form1::onPrintChosen() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Selwick ") + Label5->text());
     if (!services_.printDialog->askPrinter(this, printer)) return;
-    const DayListTexts texts{Label5->text(), Text1->toPlainText(), Text2->toPlainText()};
+    const QListWidgetItem* zone = List1->currentItem();
+    const DayListTexts texts{Label5->text(), Text1->toPlainText(), Text2->toPlainText(),
+                             zone ? zone->text().simplified() : QString()};
     if (!PrintChartPage(printer, picture_, texts) && services_.messages)
         services_.messages->warning(this, QStringLiteral("Print"),
                                     QStringLiteral("The chart could not be printed."));
@@ -786,6 +879,7 @@ void Form1::closeEvent(QCloseEvent* event) {
 void Form1::unload() {
     if (unloaded_) return;
     unloaded_ = true;
+    if (loaded_) storeWindowSize();
     if (aboutBox_) aboutBox_->close();
     if (zoneDialog_) zoneDialog_->close();
     CloseEventDatabases(state_);

@@ -9,6 +9,9 @@
 // Redraws are never merged: one user action draws the chart up to three times.
 //
 // Positions are twips converted at 15 to a pixel (client area 792 x 553 pixels).
+// The window can be made larger: the chart then grows in its proportions from its
+// corner, the captions and lists under it follow, and the other controls keep their
+// places. The window's size is kept in "Window/Width" and "Window/Height".
 // The settings live in section "Opt" of the settings store (keys "TZ", "Zone",
 // "Latit", "Declin", "Ephem", "More"), written at once.
 //
@@ -18,9 +21,11 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QRect>
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "state/ChartState.h"
 #include "surface/DrawingSurface.h"
@@ -167,6 +172,15 @@ private:
 
     void redrawChart();
     void unload();
+    // Places the chart, as large as the client area allows in its proportions, and
+    // the captions and lists under it.
+    void layoutChart();
+    // The window's size from the settings ("Window/Width", "Window/Height"), when
+    // stored, whole and between the designed size and eight times it.
+    void restoreWindowSize();
+    // Stores the window's size when it differs from the stored one (or from the
+    // designed size, when none is stored).
+    void storeWindowSize();
     // The ephemeris source, opened at the first need; null with *why set when the
     // files cannot serve.
     std::shared_ptr<const PositionSource> ephemerisSource(QString* why);
@@ -188,4 +202,13 @@ private:
     // the ephemeris serves.
     bool ephemerisFailureShown_ = false;
     bool unloaded_ = false;
+    bool loaded_ = false;  // load() has run: the window's size is the user's
+    QSize designedSize_;
+    // The captions and lists under the chart, with their places as designed.
+    struct UnderChart {
+        QWidget* widget;
+        QRect designed;
+        bool reachesBottom;  // a list, which takes the height the chart leaves
+    };
+    std::vector<UnderChart> underChart_;
 };

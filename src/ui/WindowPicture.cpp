@@ -2,8 +2,10 @@
 // shows it on a given date, into a PNG for the help pages. Runs headless.
 //
 //   selwick-window-picture --date YYYY-MM-DD [--intraday] [--tz INDEX | --zone NAME]
-//                          --data DIR --out FILE.png
+//                          [--size WIDTHxHEIGHT] --data DIR --out FILE.png
 //
+// --size resizes the window (pixels, at least the designed size) before the grab.
+// Under QT_SCALE_FACTOR the picture has the screen's device pixels.
 // INDEX is the time-zone list's item 0..25; NAME a zone of the system's database,
 // chosen as Time Zone... chooses it. DIR holds the event files. The settings go to a temporary file, so the user's
 // own settings are neither read nor changed.
@@ -11,6 +13,7 @@
 #include <QDate>
 #include <QImage>
 #include <QPixmap>
+#include <QSize>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -27,7 +30,7 @@ int Usage(const char* why) {
     std::fprintf(stderr,
                  "selwick-window-picture: %s\n"
                  "usage: selwick-window-picture --date YYYY-MM-DD [--intraday] "
-                 "[--tz INDEX | --zone NAME] --data DIR --out FILE.png\n",
+                 "[--tz INDEX | --zone NAME] [--size WIDTHxHEIGHT] --data DIR --out FILE.png\n",
                  why);
     return 2;
 }
@@ -41,6 +44,7 @@ int main(int argc, char** argv) {
     QDate date;
     QString data, out, zoneName;
     bool intraday = false;
+    QSize size;
     int zone = 12;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -55,7 +59,11 @@ int main(int argc, char** argv) {
             zone = args[++i].toInt();
         else if (a == QLatin1String("--zone") && hasValue)
             zoneName = args[++i];
-        else if (a == QLatin1String("--intraday"))
+        else if (a == QLatin1String("--size") && hasValue) {
+            const QStringList sides = args[++i].split(QLatin1Char('x'));
+            if (sides.size() == 2) size = QSize(sides[0].toInt(), sides[1].toInt());
+            if (size.isEmpty()) return Usage("--size is WIDTHxHEIGHT in pixels");
+        } else if (a == QLatin1String("--intraday"))
             intraday = true;
         else
             return Usage(qPrintable(QStringLiteral("unknown argument '%1'").arg(a)));
@@ -76,6 +84,7 @@ int main(int argc, char** argv) {
     if (!zoneName.isEmpty() && !form.chooseNamedZone(zoneName))
         return Usage(qPrintable(QStringLiteral("unknown time zone '%1'").arg(zoneName)));
     if (intraday) form.Check2->setChecked(true);
+    if (size.isValid()) form.resize(size);
     form.show();
     QApplication::processEvents();
     const QImage picture = form.grab().toImage();
