@@ -138,6 +138,7 @@ std::optional<ChartReadout> ReadoutAt(const ChartState& chart, const ChartSelect
     readout.moment = *moment;
     readout.phaseAngle = s.phaseAngle;
     readout.band = PhaseBandName(s.phaseAngle);
+    readout.distanceAu = s.moonDistance;
     readout.distanceKm = s.moonDistance * kKilometresPerAu;
     readout.declination = s.moonDeclination;
     readout.latitude = s.moonLatitude;

@@ -42,6 +42,7 @@ struct ChartReadout {
     ReadoutMoment moment;
     double phaseAngle = 0;       // degrees, 0..360
     const char* band = "";       // "Green", "Red", "Yellow" or "Black"
+    double distanceAu = 0;
     double distanceKm = 0;
     double declination = 0;      // degrees
     double latitude = 0;         // degrees, ecliptic

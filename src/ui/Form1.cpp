@@ -923,13 +923,16 @@ void Form1::onChartWheel(int angleDelta) {
         showDate(shown.addMonths(-notches));
 }
 
-void Form1::onChartPointer(QPointF pixels) {
-    std::optional<ChartReadout> readout;
+std::optional<ChartReadout> Form1::readoutAt(QPointF pixels) const {
     try {
-        readout = ReadoutAt(state_, *selection_, PointerTwips(pixels));
+        return ReadoutAt(state_, *selection_, PointerTwips(pixels));
     } catch (const std::exception&) {
-        readout.reset();  // a source that cannot serve this moment shows no readout
+        return std::nullopt;  // a source that cannot serve this moment shows no readout
     }
+}
+
+void Form1::onChartPointer(QPointF pixels) {
+    const std::optional<ChartReadout> readout = readoutAt(pixels);
     lblStatus->setText(readout ? readout->text : note_);
 }
 

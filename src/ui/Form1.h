@@ -23,10 +23,12 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "state/ChartState.h"
 #include "surface/DrawingSurface.h"
 #include "surface/RecordingSurface.h"
+#include "ui/ChartReadout.h"
 #include "ui/OptionSettings.h"
 #include "ui/UiServices.h"
 
@@ -163,6 +165,9 @@ public:
     // is over the plot, else the last note.
     void onChartPointer(QPointF pixels);
     void onChartPointerLeft();
+    // The readout at a point of the picture box (pixels), or nothing outside the
+    // plot or when the curves' source cannot serve that moment.
+    std::optional<ChartReadout> readoutAt(QPointF pixels) const;
 
     // Makes the named zone of that IANA name item 26 of the time-zone list (added,
     // or its text replaced), selects it and stores "Zone". Returns false, changing

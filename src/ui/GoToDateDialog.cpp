@@ -47,7 +47,7 @@ TypedDate ParseTypedDate(const QString& typed, const QLocale& locale) {
     if (IsoShape(text, &year, &month, &day)) {
         date = QDate(year, month, day);
         if (!date.isValid())
-            return {std::nullopt, QStringLiteral("There is no day %1 in %2.").arg(text, QString::number(year))};
+            return {std::nullopt, QStringLiteral("There is no such day: %1.").arg(text)};
     } else {
         const QString wide = FourDigitForm(shortForm);
         if (!wide.isEmpty()) date = locale.toDate(text, wide);
