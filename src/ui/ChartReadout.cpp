@@ -153,6 +153,7 @@ std::optional<ChartReadout> ReadoutAt(const ChartState& chart, const ChartSelect
                        .arg(moment->minute, 2, 10, QLatin1Char('0'))
                        .arg(ZoneAbbreviation(chart, *moment))
                        .arg(readout.phaseAngle, 0, 'f', 1)
+                       .arg(QLatin1String(readout.band))
                        .arg(std::llround(readout.distanceKm))
                        .arg(Degrees(readout.declination), Degrees(readout.latitude));
     return readout;
