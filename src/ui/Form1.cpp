@@ -25,6 +25,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <cstdlib>
 #include <exception>
 #include <utility>
 
@@ -115,6 +116,21 @@ protected:
         }
         event->accept();
     }
+
+    // One step a notch of the wheel, as its arrows step (Qt's default is the
+    // desktop's three lines, three days on the day bar); turned away from the
+    // user the value goes down, as before.
+    void wheelEvent(QWheelEvent* event) override {
+        constexpr int kNotch = 120;
+        const QPoint delta = event->angleDelta();
+        wheelAngle_ += std::abs(delta.x()) > std::abs(delta.y()) ? -delta.x() : delta.y();
+        for (; wheelAngle_ >= kNotch; wheelAngle_ -= kNotch) triggerAction(SliderSingleStepSub);
+        for (; wheelAngle_ <= -kNotch; wheelAngle_ += kNotch) triggerAction(SliderSingleStepAdd);
+        event->accept();
+    }
+
+private:
+    int wheelAngle_ = 0;
 };
 
 QScrollBar* MakeScrollBar(QWidget* parent, const QRect& geometry, int minimum, int maximum,

@@ -93,6 +93,29 @@ TEST(DateKeys, WheelStepsMonthsOrDays) {
     }
 }
 
+// One notch on a scroll bar is one step, not the desktop's three lines.
+TEST(DateKeys, WheelOnTheBarsStepsOne) {
+    struct Case {
+        const char* id;
+        QScrollBar* Form1::*bar;
+        int angle;
+        Selection after;
+    } const cases[] = {
+        {"1 day bar towards the user", &Form1::HScroll1, -120, {9, 4, 2010, "D"}},
+        {"2 day bar away", &Form1::HScroll1, 120, {7, 4, 2010, "D"}},
+        {"3 month bar towards the user", &Form1::HScroll6, -120, {1, 5, 2010, "D"}},
+        {"4 year bar away", &Form1::HScroll4, 120, {1, 1, 2009, "D"}},
+        {"5 two notches", &Form1::HScroll1, -240, {10, 4, 2010, "D"}},
+        {"6 half a notch", &Form1::HScroll1, -60, {8, 4, 2010, "D"}},
+    };
+    for (const Case& c : cases) {
+        UiHarness ui;
+        Form1& form = ui.startAt({2010, 4, 8});
+        Wheel(form.*c.bar, c.angle);
+        EXPECT_EQ(ui.selection(), c.after) << c.id;
+    }
+}
+
 TEST(DateKeys, TodayShowsTheSystemDate) {
     UiHarness ui;
     Form1& form = ui.startAt({2010, 4, 8}, true);
