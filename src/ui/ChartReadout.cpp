@@ -6,6 +6,7 @@
 #include "astro/DayNumbers.h"
 #include "astro/ModelPositionSource.h"
 #include "chart/ChartMath.h"
+#include "export/EventExport.h"
 #include "state/ChartControls.h"
 #include "state/ChartPalette.h"
 #include "surface/DrawingSurface.h"
@@ -49,6 +50,28 @@ ChartState PositionState(const ChartState& chart, const ReadoutMoment& moment) {
     s.positionSource = chart.positionSource;
     return s;
 }
+
+// "Sat 10 April 2010, 12:00 UT": the moment in local time with the zone's
+// abbreviation.
+QString MomentText(const ChartState& chart, const ReadoutMoment& moment) {
+    const long weekday = ((DaysFromCivil(moment.year, moment.month, moment.day) % 7) + 7) % 7;
+    return QStringLiteral("%1 %2 %3 %4, %5:%6 %7")
+        .arg(QLatin1String(kWeekdays[weekday]))
+        .arg(moment.day)
+        .arg(QLatin1String(kMonthNames[moment.month - 1]))
+        .arg(moment.year)
+        .arg(moment.hour)
+        .arg(moment.minute, 2, 10, QLatin1Char('0'))
+        .arg(ZoneAbbreviation(chart, moment));
+}
+
+// Where marks stand above the plot (twips, y down): the planets' circles of
+// radius 45 around y 350, the ticks and markers from their band's top to 570.
+constexpr double kCircleTop = 305;
+constexpr double kCircleBottom = 395;
+// Ticks stand at the first sample after the model's turning point, hours from the
+// event file's instant near a flat extreme: 3 pixels either way.
+constexpr double kMarkToleranceTwips = 45;
 
 QString Degrees(double value) {
     return QStringLiteral("%1%2\u00B0").arg(value < 0 ? QStringLiteral("\u2212") : QStringLiteral("+"))
@@ -142,19 +165,85 @@ std::optional<ChartReadout> ReadoutAt(const ChartState& chart, const ChartSelect
     readout.distanceKm = s.moonDistance * kKilometresPerAu;
     readout.declination = s.moonDeclination;
     readout.latitude = s.moonLatitude;
-    const long weekday = ((DaysFromCivil(moment->year, moment->month, moment->day) % 7) + 7) % 7;
-    readout.text = QStringLiteral("%1 %2 %3 %4, %5:%6 %7   Phase %8\u00B0 (%9)   Distance %10 km   "
-                                  "Declination %11   Latitude %12")
-                       .arg(QLatin1String(kWeekdays[weekday]))
-                       .arg(moment->day)
-                       .arg(QLatin1String(kMonthNames[moment->month - 1]))
-                       .arg(moment->year)
-                       .arg(moment->hour)
-                       .arg(moment->minute, 2, 10, QLatin1Char('0'))
-                       .arg(ZoneAbbreviation(chart, *moment))
+    readout.text = QStringLiteral("%1   Phase %2\u00B0 (%3)   Distance %4 km   Declination %5   Latitude %6")
+                       .arg(MomentText(chart, *moment))
                        .arg(readout.phaseAngle, 0, 'f', 1)
                        .arg(QLatin1String(readout.band))
                        .arg(std::llround(readout.distanceKm))
                        .arg(Degrees(readout.declination), Degrees(readout.latitude));
     return readout;
+}
+
+std::vector<ChartMark> ChartMarks(const ChartState& chart, const ChartSelection& selection) {
+    std::vector<ChartMark> marks;
+    const bool intraday = chart.chartMode == "H";
+    if (chart.columnWidth <= 0 || (!intraday && chart.chartMode != "D")) return marks;
+    const int year = static_cast<int>(chart::CaptionNumber(selection.yearCaption()));
+    const int month = selection.monthIndex() + 1;
+    const int day = intraday ? static_cast<int>(chart::CaptionNumber(selection.dayCaption())) : 1;
+    const CivilDate first{year, month, day};
+    const CivilDate last{year, month, intraday ? day : selection.monthLength()};
+    const unsigned groups = kPhaseEvents | kApsisEvents | kDeclinationEvents | kLatitudeEvents | kPlanetEvents;
+    const EventExport events = CollectEvents(chart, first, last, groups);
+
+    // The first local midnight of the chart, on UT.
+    ChartState start;
+    start.tzOffset = chart.tzOffset;
+    start.localClock = chart.localClock;
+    start.year = year;
+    start.month = static_cast<std::int16_t>(month);
+    start.day = static_cast<std::int16_t>(day);
+    JulianDate(start);
+    const double startUt = start.julianDate;
+    const double startOffsetDays = ClockOf(chart).OffsetAtLocal(start) / 24;
+
+    for (const ExportedEvent& e : events.events) {
+        ChartMark mark;
+        if (e.category == "planet-distance" || e.category == "planet-declination") {
+            mark.topTwips = kCircleTop;
+            mark.bottomTwips = kCircleBottom;
+        } else if (e.category == "phase" && (e.kind == "new" || e.kind == "full")) {
+            mark.topTwips = chart::kPhaseMarkerTop;
+        } else if (e.category == "apsis") {
+            mark.topTwips = chart::kDistanceMarkerTop;
+        } else if ((e.category == "declination" && (intraday || selection.showDeclination())) ||
+                   (e.category == "latitude" && (intraday || selection.showLatitude()))) {
+            mark.topTwips = chart::kAngleMarkerTop;
+        } else {
+            continue;  // quarters have no mark
+        }
+        if (mark.bottomTwips == 0) mark.bottomTwips = chart::kMarkerBottom;
+        const double jdUt = e.julianDate;
+        if (intraday) {
+            // The intraday chart runs in time elapsed from the day's first midnight.
+            mark.xTwips = chart.plotLeft + (jdUt - startUt) * 24 * chart.columnWidth;
+        } else {
+            // The monthly chart runs on the local clock: a change of offset within
+            // the month moves what follows it.
+            const double localDays = jdUt - startUt + e.offsetSeconds / 86400.0 - startOffsetDays;
+            mark.xTwips = chart.plotLeft + localDays * chart.columnWidth;
+        }
+        ReadoutMoment moment;
+        moment.jdUt = jdUt;
+        moment.offsetHours = e.offsetSeconds / 3600.0;
+        SetLocalMinutes(moment, FloorDiv(e.utSeconds + e.offsetSeconds, 60));
+        mark.text = QStringLiteral("%1: %2").arg(QString::fromStdString(EventSummary(e)), MomentText(chart, moment));
+        marks.push_back(std::move(mark));
+    }
+    return marks;
+}
+
+std::optional<QString> MarkAt(const std::vector<ChartMark>& marks, QPointF twips) {
+    const ChartMark* nearest = nullptr;
+    double nearestDistance = kMarkToleranceTwips;
+    for (const ChartMark& mark : marks) {
+        if (twips.y() < mark.topTwips || twips.y() > mark.bottomTwips) continue;
+        const double distance = std::fabs(twips.x() - mark.xTwips);
+        if (distance <= nearestDistance) {
+            nearest = &mark;
+            nearestDistance = distance;
+        }
+    }
+    if (!nearest) return std::nullopt;
+    return nearest->text;
 }

@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 #include "state/ChartState.h"
 
@@ -59,6 +60,27 @@ std::optional<ReadoutMoment> ReadoutMomentAt(const ChartState& chart, const Char
 // position source throws.
 std::optional<ChartReadout> ReadoutAt(const ChartState& chart, const ChartSelection& selection,
                                       QPointF twips);
+
+// A tick, marker or circle above the plot, and the event it stands for.
+struct ChartMark {
+    double xTwips = 0;
+    double topTwips = 0;     // the band the mark is drawn in, y down
+    double bottomTwips = 0;
+    QString text;            // "Full Moon, 356520 km: Wed 28 April 2010, 12:18 UT"
+};
+
+// The marks of the chart shown, read from the state's event files over the month
+// (monthly chart) or the selected day (intraday chart): the phase, apsis,
+// declination and latitude events where the chart draws their ticks or markers
+// (declination and latitude ticks of the monthly chart only while their curves
+// are shown), and the planets' extremes where it draws their circles. Empty when
+// the files cannot be read.
+std::vector<ChartMark> ChartMarks(const ChartState& chart, const ChartSelection& selection);
+
+// The text of the mark under the point (twips): the nearest whose band holds y and
+// whose x lies within the tolerance (the monthly ticks stand at the model's turning
+// points, which may lie hours from the event file's); nothing when none is near.
+std::optional<QString> MarkAt(const std::vector<ChartMark>& marks, QPointF twips);
 
 // The chart's clock at a moment as the readout writes it: the named zone's
 // abbreviation ("CEST"), else "UT", "UT+1", "UT-5", "UT+5:30".

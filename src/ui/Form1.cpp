@@ -947,9 +947,28 @@ std::optional<ChartReadout> Form1::readoutAt(QPointF pixels) const {
     }
 }
 
+std::optional<QString> Form1::markAt(QPointF pixels) {
+    if (!marksRead_ || marksGeneration_ != picture_.generation()) {
+        try {
+            marks_ = ChartMarks(state_, *selection_);
+        } catch (const std::exception&) {
+            marks_.clear();
+        }
+        marksGeneration_ = picture_.generation();
+        marksRead_ = true;
+    }
+    return MarkAt(marks_, PointerTwips(pixels));
+}
+
 void Form1::onChartPointer(QPointF pixels) {
-    const std::optional<ChartReadout> readout = readoutAt(pixels);
-    lblStatus->setText(readout ? readout->text : note_);
+    if (const std::optional<ChartReadout> readout = readoutAt(pixels)) {
+        lblStatus->setText(readout->text);
+        return;
+    }
+    // Marks stand above the plot only: the events are read there alone.
+    const std::optional<QString> mark =
+        PointerTwips(pixels).y() < state_.plotTop ? markAt(pixels) : std::nullopt;
+    lblStatus->setText(mark ? *mark : note_);
 }
 
 void Form1::onChartPointerLeft() { lblStatus->setText(note_); }

@@ -24,6 +24,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "state/ChartState.h"
 #include "surface/DrawingSurface.h"
@@ -168,6 +169,9 @@ public:
     // The readout at a point of the picture box (pixels), or nothing outside the
     // plot or when the curves' source cannot serve that moment.
     std::optional<ChartReadout> readoutAt(QPointF pixels) const;
+    // The event of the tick, marker or circle at a point of the picture box
+    // (pixels), read from the event files once a chart; nothing when none is there.
+    std::optional<QString> markAt(QPointF pixels);
 
     // Makes the named zone of that IANA name item 26 of the time-zone list (added,
     // or its text replaced), selects it and stores "Zone". Returns false, changing
@@ -234,6 +238,10 @@ private:
     ZoneDialog* zoneDialog_ = nullptr;  // a child of the window
     GoToDateDialog* goToDateDialog_ = nullptr;  // a child of the window
     QString note_;          // the status line's last note
+    // The chart's marks, read at the first need after a redraw.
+    std::vector<ChartMark> marks_;
+    std::uint64_t marksGeneration_ = 0;
+    bool marksRead_ = false;
     int wheelAngle_ = 0;    // wheel turn not yet a whole notch
     // The ephemeris source, opened at the first need, behind the model's fallback.
     std::shared_ptr<const FallbackPositionSource> ephemeris_;
