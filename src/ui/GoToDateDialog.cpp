@@ -38,7 +38,7 @@ bool IsoShape(const QString& text, int* year, int* month, int* day) {
 TypedDate ParseTypedDate(const QString& typed, const QLocale& locale) {
     const QString text = typed.trimmed();
     const QString shortForm = locale.dateFormat(QLocale::ShortFormat);
-    const QString example = QDate(2010, 3, 28).toString(shortForm);
+    const QString example = locale.toString(QDate(2010, 3, 28), shortForm);
     if (text.isEmpty())
         return {std::nullopt, QStringLiteral("Type a date, such as 2010-03-28 or %1.").arg(example)};
 
@@ -71,7 +71,7 @@ GoToDateDialog::GoToDateDialog(QWidget* parent, const QLocale& locale) : QDialog
     setWindowTitle(QStringLiteral("Go to Date"));
     auto* layout = new QVBoxLayout(this);
     auto* prompt = new QLabel(QStringLiteral("&Date (2010-03-28 or %1):")
-                                  .arg(locale_.dateFormat(QLocale::ShortFormat)),
+                                  .arg(locale_.toString(QDate(2010, 3, 28), QLocale::ShortFormat)),
                               this);
     dateField = new QLineEdit(this);
     dateField->setObjectName(QStringLiteral("dateField"));
