@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -61,5 +62,39 @@ void BM_ReadoutIntradayNamedZone(benchmark::State& state) {
     MovePointer(state, form, 70, 20 * 23);
 }
 BENCHMARK(BM_ReadoutIntradayNamedZone)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Over the ticks and circles above the monthly plot, once the chart's marks are
+// read (the first move after a redraw reads them: BM_MarksFirstRead).
+void BM_ReadoutOverMarks(benchmark::State& state) {
+    QTemporaryDir settingsDir;
+    Form1 form(ReadoutServices(settingsDir));
+    form.load();
+    form.markAt({60, 35});
+    int step = 0;
+    for (auto _ : state) {
+        const QPointF at(60 + step % (16 * 31), 35);
+        QMouseEvent move(QEvent::MouseMove, at, form.Picture9->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(form.Picture9, &move);
+        ++step;
+    }
+}
+BENCHMARK(BM_ReadoutOverMarks)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The first move over the marks after a redraw: the month's events read from
+// the event files of the bin folder.
+void BM_MarksFirstRead(benchmark::State& state) {
+    QTemporaryDir settingsDir;
+    Form1 form(ReadoutServices(settingsDir));
+    form.load();
+    for (auto _ : state) {
+        state.PauseTiming();
+        form.HScroll1->setValue(form.HScroll1->value() == 1 ? 2 : 1);  // a redraw
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(form.markAt({60, 35}));
+    }
+}
+BENCHMARK(BM_MarksFirstRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(21)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
