@@ -1,5 +1,5 @@
 // Main window: the readout under the pointer, the moment and the Moon's four
-// values at a point of the plot.
+// values at a point of the plot, and the event of a tick, marker or circle above it.
 //
 // The pointer reaches the chart's geometry through PointerTwips alone: pixels of
 // the picture box become twips from the chart's top-left corner, and everything
