@@ -299,7 +299,11 @@ Form1::Form1(UiServices services, QWidget* parent)
     move(client.left(), client.top() - menuHeight);
 }
 
-Form1::~Form1() { unload(); }
+Form1::~Form1() {
+    // The chart's events reach the readout no more once the window's members go.
+    Picture9->removeEventFilter(this);
+    unload();
+}
 
 void Form1::createControls() {
     auto* client = new QWidget(this);
