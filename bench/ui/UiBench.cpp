@@ -22,6 +22,8 @@ UiServices BenchServices(const QTemporaryDir& settingsDir, QDate today) {
     services.today = [today] { return today; };
     services.settings = std::make_shared<QSettings>(settingsDir.filePath(QStringLiteral("bench.ini")),
                                                     QSettings::IniFormat);
+    // UT at the first start, whatever the machine's zone, so that runs compare.
+    services.systemZoneSources.reset();
     return services;
 }
 

@@ -155,8 +155,17 @@ ExportEventsDialog::ExportEventsDialog(QDate shown, QWidget* parent) : QDialog(p
     };
     fromEdit = makeEdit(shown_);
     toEdit = makeEdit(shown_);
-    range->addRow(QStringLiteral("&From"), fromEdit);
-    range->addRow(QStringLiteral("&To"), toEdit);
+    // Each label is as wide as the column: a label only as wide as its own text
+    // loses its last letter at a fractional screen scale ("Tc" for "To").
+    auto* fromLabel = new QLabel(QStringLiteral("&From"), this);
+    auto* toLabel = new QLabel(QStringLiteral("&To"), this);
+    fromLabel->setBuddy(fromEdit);
+    toLabel->setBuddy(toEdit);
+    const int labelWidth = std::max(fromLabel->sizeHint().width(), toLabel->sizeHint().width()) + 2;
+    fromLabel->setMinimumWidth(labelWidth);
+    toLabel->setMinimumWidth(labelWidth);
+    range->addRow(fromLabel, fromEdit);
+    range->addRow(toLabel, toEdit);
     choices->addLayout(range);
     layout->addWidget(group);
 

@@ -8,7 +8,9 @@
 #include <QGroupBox>
 #include <QImageWriter>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,10 +20,13 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <cmath>
+#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <utility>
@@ -37,6 +42,8 @@
 #include "surface/ChartDocuments.h"
 #include "ui/ChartPicture.h"
 #include "ui/ChartPrint.h"
+#include "ui/ChartReadout.h"
+#include "ui/GoToDateDialog.h"
 #include "ui/ExportEventsDialog.h"
 #include "ui/Twips.h"
 #include "ui/ZoneDialog.h"
@@ -139,6 +146,21 @@ protected:
         }
         event->accept();
     }
+
+    // One step a notch of the wheel, as its arrows step (Qt's default is the
+    // desktop's three lines, three days on the day bar); turned away from the
+    // user the value goes down, as before.
+    void wheelEvent(QWheelEvent* event) override {
+        constexpr int kNotch = 120;
+        const QPoint delta = event->angleDelta();
+        wheelAngle_ += std::abs(delta.x()) > std::abs(delta.y()) ? -delta.x() : delta.y();
+        for (; wheelAngle_ >= kNotch; wheelAngle_ -= kNotch) triggerAction(SliderSingleStepSub);
+        for (; wheelAngle_ <= -kNotch; wheelAngle_ += kNotch) triggerAction(SliderSingleStepAdd);
+        event->accept();
+    }
+
+private:
+    int wheelAngle_ = 0;
 };
 
 QScrollBar* MakeScrollBar(QWidget* parent, const QRect& geometry, int minimum, int maximum,
@@ -160,7 +182,11 @@ QTextEdit* MakeEventList(QWidget* parent, const QRect& geometry) {
     auto* text = new QTextEdit(parent);
     text->setGeometry(geometry);
     text->setAcceptRichText(false);
-    // Editable, but the window starts with the focus on the day bar, not here.
+    // The lists are the event files' answer: read only, but selectable and copied
+    // with the mouse or the keys. The window starts with the focus on the day
+    // bar, not here.
+    text->setReadOnly(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     text->setFocusPolicy(Qt::ClickFocus);
     text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -189,6 +215,17 @@ QString ListText(const std::string& text) {
     QString list = ToQString(text);
     list.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return list;
+}
+
+// Names of the database for UT itself (with or without "Etc/"): a first start in
+// one of these keeps the designed "0 (GMT, UT)".
+bool NamesUniversalTime(const std::string& name) {
+    static const char* const kNames[] = {"UTC",  "UCT",  "Universal", "Zulu",     "GMT",
+                                         "GMT0", "GMT+0", "GMT-0",    "Greenwich"};
+    const std::string bare = name.rfind("Etc/", 0) == 0 ? name.substr(4) : name;
+    for (const char* n : kNames)
+        if (bare == n) return true;
+    return false;
 }
 
 QDate ClampToChartRange(const QDate& date) {
@@ -279,6 +316,7 @@ Form1::Form1(UiServices services, QWidget* parent)
     createLegend();
     createMenu();
     createZoneCommands();
+    createDateCommands();
     selection_ = std::make_unique<ControlSelection>(*this);
     texts_ = std::make_unique<ControlTexts>(*this);
     connectHandlers();
@@ -287,12 +325,16 @@ Form1::Form1(UiServices services, QWidget* parent)
     // the menu bar lies above it.
     const QRect client = TwipsRect(60, 630, 11880, 8295);
     const int menuHeight = menuBar()->sizeHint().height();
-    resize(client.width(), client.height() + menuHeight);
+    resize(client.width(), client.height() + menuHeight + statusBar()->sizeHint().height());
     move(client.left(), client.top() - menuHeight);
     designedSize_ = size();
 }
 
-Form1::~Form1() { unload(); }
+Form1::~Form1() {
+    // The chart's events reach the readout no more once the window's members go.
+    Picture9->removeEventFilter(this);
+    unload();
+}
 
 void Form1::createControls() {
     auto* client = new ClientArea(this, [this] { layoutChart(); });
@@ -313,6 +355,11 @@ void Form1::createControls() {
     Picture9 = new ChartPicture(surface_, picture_, client);
     Picture9->setObjectName(QStringLiteral("Picture9"));
     Picture9->move(TwipsToPixels(2400), TwipsToPixels(360));
+    // The chart takes the date keys when clicked or tabbed to, and reads the
+    // pointer for the readout.
+    Picture9->setFocusPolicy(Qt::StrongFocus);
+    Picture9->setMouseTracking(true);
+    Picture9->installEventFilter(this);
 
     Frame1 = new QGroupBox(QStringLiteral("Settings"), client);
     Frame1->setGeometry(TwipsRect(120, 240, 2055, 6015));
@@ -465,6 +512,7 @@ void Form1::createMenu() {
     mnuTut2Item = mnuTutorialItem->addAction(QStringLiteral("Tutorial &2"));
     mnuHelp = bar->addMenu(QStringLiteral("&Help"));
     mnuHelpItem = mnuHelp->addAction(QStringLiteral("&Help..."));
+    mnuHelpItem->setShortcut(QKeySequence(Qt::Key_F1));
     mnuHelp->addSeparator();
     mnuHomeItem = mnuHelp->addAction(QStringLiteral("&Homepage..."));
     mnuHelp->addSeparator();
@@ -538,7 +586,9 @@ void Form1::load() {
     // The list has no selection yet, so selecting an item always runs the handler,
     // which writes "TZ" back and redraws.
     int zone = 12;
-    if (!settings_.read(QStringLiteral("TZ"), QString()).isEmpty())
+    if (services_.settings && services_.settings->allKeys().isEmpty() && chooseSystemZoneAtFirstStart())
+        zone = kNamedZoneIndex;
+    else if (!settings_.read(QStringLiteral("TZ"), QString()).isEmpty())
         zone = TimeZoneIndexFromText(settings_.read(QStringLiteral("TZ"), QStringLiteral("0")),
                                      namedZone_ != nullptr);
     List1->setCurrentRow(zone);
@@ -787,7 +837,8 @@ void Form1::onSaveChosen() {
                                             .arg(QDir::toNativeSeparators(*name), error));
         return;
     }
-    if (services_.shell) services_.shell->open(this, QUrl::fromLocalFile(*name));
+    showNote(QStringLiteral("Saved the chart as %1").arg(QDir::toNativeSeparators(*name)));
+    openWithDesktop(QUrl::fromLocalFile(*name), QStringLiteral("the saved chart"));
 }
 
 void Form1::onPrintChosen() {
@@ -806,23 +857,36 @@ void Form1::onPrintChosen() {
 void Form1::onExportEventsChosen() {
     if (!services_.exportPrompts) return;
     const QDate shown(Label13->text().toInt(), List2->currentRow() + 1, Label15->text().toInt());
-    ExportEventsCommand(this, state_, shown, *services_.exportPrompts, services_.messages.get());
+    const std::optional<QString> written =
+        ExportEventsCommand(this, state_, shown, *services_.exportPrompts, services_.messages.get());
+    if (written) showNote(QStringLiteral("Exported the events to %1").arg(QDir::toNativeSeparators(*written)));
 }
 
-void Form1::onTutorial1Chosen() {
-    if (services_.shell) services_.shell->open(this, tutorialPage(1));
-}
+void Form1::onTutorial1Chosen() { openWithDesktop(tutorialPage(1), QStringLiteral("the tutorial page")); }
 
-void Form1::onTutorial2Chosen() {
-    if (services_.shell) services_.shell->open(this, tutorialPage(2));
-}
+void Form1::onTutorial2Chosen() { openWithDesktop(tutorialPage(2), QStringLiteral("the tutorial page")); }
 
-void Form1::onHelpChosen() {
-    if (services_.shell) services_.shell->open(this, helpPage());
-}
+void Form1::onHelpChosen() { openWithDesktop(helpPage(), QStringLiteral("the help page")); }
 
 void Form1::onHomePageChosen() {
-    if (services_.shell) services_.shell->open(this, homePage());
+    openWithDesktop(homePage(), services_.homePage.isEmpty() ? QStringLiteral("the help page")
+                                                             : QStringLiteral("the home page"));
+}
+
+void Form1::openWithDesktop(const QUrl& target, const QString& what) {
+    if (!services_.shell || services_.shell->tryOpen(this, target)) return;
+    if (!services_.messages) return;
+    const QString where = target.isLocalFile() ? QDir::toNativeSeparators(target.toLocalFile()) : target.toString();
+    const bool missing = target.isLocalFile() && !QFileInfo::exists(target.toLocalFile());
+    services_.messages->warning(
+        this, QStringLiteral("Open"),
+        missing ? QStringLiteral("Selwick cannot open %1: the file is missing.\n%2").arg(what, where)
+                : QStringLiteral("The desktop has no program to open %1. Open it yourself:\n%2").arg(what, where));
+}
+
+void Form1::showNote(const QString& text) {
+    note_ = text;
+    lblStatus->setText(text);
 }
 
 void Form1::onAboutChosen() {
@@ -884,4 +948,162 @@ void Form1::unload() {
     if (zoneDialog_) zoneDialog_->close();
     CloseEventDatabases(state_);
     emit unloaded();
+}
+
+void Form1::createDateCommands() {
+    // Save, Export Events and Print stay on the menu bar as they are; the File menu
+    // holds the same commands, so that their keys can be seen, and Quit.
+    mnuChartSaveItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuExportEventsItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    mnuPrintItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    mnuFile = new QMenu(QStringLiteral("&File"), this);
+    menuBar()->insertMenu(mnuChartSaveItem, mnuFile);
+    mnuFile->addAction(mnuChartSaveItem);
+    mnuFile->addAction(mnuExportEventsItem);
+    mnuFile->addAction(mnuPrintItem);
+    mnuFile->addSeparator();
+    mnuQuitItem = mnuFile->addAction(QStringLiteral("&Quit"));
+    mnuQuitItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(mnuQuitItem, &QAction::triggered, this, &QWidget::close);
+
+    mnuDate = new QMenu(QStringLiteral("&Date"), this);
+    menuBar()->insertMenu(mnuView->menuAction(), mnuDate);
+    mnuGoToDateItem = mnuDate->addAction(QStringLiteral("&Go to Date..."));
+    mnuGoToDateItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    mnuTodayItem = mnuDate->addAction(QStringLiteral("&Today"));
+    mnuTodayItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    connect(mnuGoToDateItem, &QAction::triggered, this, &Form1::onGoToDateChosen);
+    connect(mnuTodayItem, &QAction::triggered, this, &Form1::onTodayChosen);
+
+    lblStatus = new QLabel(this);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusBar()->addWidget(lblStatus, 1);
+    statusBar()->setSizeGripEnabled(false);
+}
+
+void Form1::onGoToDateChosen() {
+    if (!goToDateDialog_) {
+        goToDateDialog_ = new GoToDateDialog(this);
+        connect(goToDateDialog_, &QDialog::accepted, this,
+                [this] { showDate(goToDateDialog_->chosenDate()); });
+    }
+    goToDateDialog_->prepare(shownDate());
+    goToDateDialog_->open();
+    goToDateDialog_->dateField->setFocus();
+}
+
+void Form1::onTodayChosen() { showDate(ClampToChartRange(services_.today ? services_.today() : QDate())); }
+
+QDate Form1::shownDate() const {
+    return {Label13->text().toInt(), List2->currentRow() + 1, Label15->text().toInt()};
+}
+
+bool Form1::showDate(const QDate& date) {
+    if (!date.isValid() || date < QDate(kFirstYear, 1, 1) || date > QDate(kLastYear, 12, 31)) return false;
+    // Through the bars, as the user would move them: a new year selects 1 January
+    // and a new month its 1st, then the day bar takes the day.
+    if (HScroll4->value() != date.year() - kFirstYear) HScroll4->setValue(date.year() - kFirstYear);
+    if (HScroll6->value() != date.month()) HScroll6->setValue(date.month());
+    HScroll1->setValue(date.day());
+    return true;
+}
+
+bool Form1::onChartKey(int key, Qt::KeyboardModifiers modifiers) {
+    const QDate shown = shownDate();
+    const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
+    switch (key) {
+    case Qt::Key_Left: showDate(shown.addDays(-1)); return true;
+    case Qt::Key_Right: showDate(shown.addDays(1)); return true;
+    case Qt::Key_PageUp: showDate(ctrl ? shown.addYears(-1) : shown.addMonths(-1)); return true;
+    case Qt::Key_PageDown: showDate(ctrl ? shown.addYears(1) : shown.addMonths(1)); return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: Check2->setChecked(!Check2->isChecked()); return true;
+    default: return false;
+    }
+}
+
+void Form1::onChartWheel(int angleDelta) {
+    constexpr int kNotch = 120;
+    wheelAngle_ += angleDelta;
+    const int notches = wheelAngle_ / kNotch;
+    if (notches == 0) return;
+    wheelAngle_ -= notches * kNotch;
+    // Turned away from the user (positive) goes back in time, as a list scrolls up.
+    const QDate shown = shownDate();
+    if (state_.chartMode == "H")
+        showDate(shown.addDays(-notches));
+    else
+        showDate(shown.addMonths(-notches));
+}
+
+std::optional<ChartReadout> Form1::readoutAt(QPointF pixels) const {
+    try {
+        return ReadoutAt(state_, *selection_, PointerTwips(pixels));
+    } catch (const std::exception&) {
+        return std::nullopt;  // a source that cannot serve this moment shows no readout
+    }
+}
+
+std::optional<QString> Form1::markAt(QPointF pixels) {
+    if (!marksRead_ || marksGeneration_ != picture_.generation()) {
+        try {
+            marks_ = ChartMarks(state_, *selection_);
+        } catch (const std::exception&) {
+            marks_.clear();
+        }
+        marksGeneration_ = picture_.generation();
+        marksRead_ = true;
+    }
+    return MarkAt(marks_, PointerTwips(pixels));
+}
+
+void Form1::onChartPointer(QPointF pixels) {
+    if (const std::optional<ChartReadout> readout = readoutAt(pixels)) {
+        lblStatus->setText(readout->text);
+        return;
+    }
+    // Marks stand above the plot only: the events are read there alone.
+    const std::optional<QString> mark =
+        PointerTwips(pixels).y() < state_.plotTop ? markAt(pixels) : std::nullopt;
+    lblStatus->setText(mark ? *mark : note_);
+}
+
+void Form1::onChartPointerLeft() { lblStatus->setText(note_); }
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != Picture9) return QMainWindow::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        return onChartKey(key->key(), key->modifiers());
+    }
+    case QEvent::Wheel: {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        onChartWheel(wheel->angleDelta().y());
+        return true;
+    }
+    case QEvent::MouseMove:
+        onChartPointer(static_cast<QMouseEvent*>(event)->position());
+        return false;
+    case QEvent::Leave:
+        onChartPointerLeft();
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool Form1::chooseSystemZoneAtFirstStart() {
+    if (!services_.systemZoneSources) return false;
+    const std::string name = ResolveSystemZone(*services_.systemZoneSources);
+    if (name.empty() || NamesUniversalTime(name)) return false;
+    const QString zoneName = QString::fromStdString(name);
+    std::shared_ptr<const NamedZoneClock> clock = NamedZoneFromText(zoneName);
+    if (!clock) return false;
+    namedZone_ = std::move(clock);
+    settings_.write(QStringLiteral("Zone"), zoneName);
+    List1->addItem(zoneName);
+    List1->item(kNamedZoneIndex)->setToolTip(zoneName);
+    return true;
 }

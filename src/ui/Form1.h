@@ -20,21 +20,26 @@
 // puts the zone's clock into the chart state; the 26 offsets take it out again.
 #pragma once
 
+#include <QDate>
 #include <QMainWindow>
+#include <QPointF>
 #include <QRect>
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "state/ChartState.h"
 #include "surface/DrawingSurface.h"
 #include "surface/RecordingSurface.h"
+#include "ui/ChartReadout.h"
 #include "ui/OptionSettings.h"
 #include "ui/UiServices.h"
 
 class ChartPicture;
 class FallbackPositionSource;
+class GoToDateDialog;
 class QAction;
 class QCheckBox;
 class QGroupBox;
@@ -68,6 +73,8 @@ public:
     frmAbout* aboutBox() const { return aboutBox_.get(); }
     // The Time Zone dialog, or null before it was first opened.
     ZoneDialog* zoneDialog() const { return zoneDialog_; }
+    // The Go to Date dialog, or null before it was first opened.
+    GoToDateDialog* goToDateDialog() const { return goToDateDialog_; }
 
     // Controls, named as the window's designer placed them.
     ChartPicture* Picture9 = nullptr;
@@ -92,6 +99,9 @@ public:
     std::array<QCheckBox*, 2> Check1{};
     std::array<QLabel*, 4> Label2{};
     QToolButton* cmdTimeZone = nullptr;  // "..." beside the time-zone list: Time Zone...
+    // The status line: the readout under the pointer while it is over the plot,
+    // else the last note (where Save or Export wrote).
+    QLabel* lblStatus = nullptr;
 
     QAction* mnuChartSaveItem = nullptr;
     QAction* mnuExportEventsItem = nullptr;
@@ -108,6 +118,11 @@ public:
     QAction* mnuAboutItem = nullptr;
     QMenu* mnuOptions = nullptr;
     QAction* mnuTimeZoneItem = nullptr;
+    QMenu* mnuFile = nullptr;  // Save, Export Events and Print with their keys, and Quit
+    QAction* mnuQuitItem = nullptr;
+    QMenu* mnuDate = nullptr;
+    QAction* mnuGoToDateItem = nullptr;
+    QAction* mnuTodayItem = nullptr;
 
     // The chart-click handler, with x and y in twips from the chart's corner.
     void onChartPressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, float xTwips,
@@ -134,6 +149,34 @@ public:
     // OK chooses the zone with chooseNamedZone.
     void onTimeZoneCommandChosen();
 
+    // Go to Date...: opens the date field (window-modal, without waiting); Enter or
+    // OK on a date it takes shows that day.
+    void onGoToDateChosen();
+    // Today: shows the system clock's local date.
+    void onTodayChosen();
+    // Shows date through the date controls and their handlers, in the chart mode
+    // shown. Returns false, changing nothing, for a date outside 1900..2100.
+    bool showDate(const QDate& date);
+    // The date the controls hold.
+    QDate shownDate() const;
+    // Keys of the focused chart: Left and Right step a day, Page Up and Page Down
+    // a month, with Ctrl a year; Enter switches between the month and the day.
+    // Returns false for any other key.
+    bool onChartKey(int key, Qt::KeyboardModifiers modifiers);
+    // The wheel over the chart, angleDelta in eighths of a degree (120 a notch):
+    // a notch towards the user steps forward a day (intraday) or a month.
+    void onChartWheel(int angleDelta);
+    // The pointer at a point of the picture box (pixels): the readout while it
+    // is over the plot, else the last note.
+    void onChartPointer(QPointF pixels);
+    void onChartPointerLeft();
+    // The readout at a point of the picture box (pixels), or nothing outside the
+    // plot or when the curves' source cannot serve that moment.
+    std::optional<ChartReadout> readoutAt(QPointF pixels) const;
+    // The event of the tick, marker or circle at a point of the picture box
+    // (pixels), read from the event files once a chart; nothing when none is there.
+    std::optional<QString> markAt(QPointF pixels);
+
     // Makes the named zone of that IANA name item 26 of the time-zone list (added,
     // or its text replaced), selects it and stores "Zone". Returns false, changing
     // nothing, when the system's database does not know the name.
@@ -151,6 +194,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class ControlSelection;
@@ -181,6 +225,15 @@ private:
     // Stores the window's size when it differs from the stored one (or from the
     // designed size, when none is stored).
     void storeWindowSize();
+    void createDateCommands();
+    // The first start with no stored settings: the system's zone, when it names
+    // a zone other than UT, becomes item 26 and "Zone". False when it stays UT.
+    bool chooseSystemZoneAtFirstStart();
+    // Opens target with the desktop; when it cannot, says so, naming what and the
+    // file's path (or the address).
+    void openWithDesktop(const QUrl& target, const QString& what);
+    // Writes text to the status line and keeps it as the last note.
+    void showNote(const QString& text);
     // The ephemeris source, opened at the first need; null with *why set when the
     // files cannot serve.
     std::shared_ptr<const PositionSource> ephemerisSource(QString* why);
@@ -196,6 +249,13 @@ private:
     // The clock of item 26, opened once when the zone is chosen or restored.
     std::shared_ptr<const NamedZoneClock> namedZone_;
     ZoneDialog* zoneDialog_ = nullptr;  // a child of the window
+    GoToDateDialog* goToDateDialog_ = nullptr;  // a child of the window
+    QString note_;          // the status line's last note
+    // The chart's marks, read at the first need after a redraw.
+    std::vector<ChartMark> marks_;
+    std::uint64_t marksGeneration_ = 0;
+    bool marksRead_ = false;
+    int wheelAngle_ = 0;    // wheel turn not yet a whole notch
     // The ephemeris source, opened at the first need, behind the model's fallback.
     std::shared_ptr<const FallbackPositionSource> ephemeris_;
     // The user has been told of the ephemeris's failure; cleared by a redraw that

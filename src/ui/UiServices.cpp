@@ -47,7 +47,13 @@ public:
 
 class SystemShellOpener final : public ShellOpener {
 public:
-    void open(QWidget*, const QUrl& target) override { QDesktopServices::openUrl(target); }
+    void open(QWidget* owner, const QUrl& target) override { tryOpen(owner, target); }
+    bool tryOpen(QWidget*, const QUrl& target) override {
+        // The desktop's opener is started whatever the file, and tells of a
+        // missing one only on standard error.
+        if (target.isLocalFile() && !QFileInfo::exists(target.toLocalFile())) return false;
+        return QDesktopServices::openUrl(target);
+    }
 };
 
 class SystemUserMessages final : public UserMessages {
@@ -76,5 +82,6 @@ UiServices SystemUiServices(const QString& programFolder) {
     services.exportPrompts = SystemEventExportPrompts();
     services.redraw = [](ChartContext& chart) { RedrawChart(chart); };
     services.homePage = QStringLiteral(SELWICK_HOMEPAGE_ADDRESS);
+    services.systemZoneSources = ProcessZoneSources();
     return services;
 }

@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "state/ChartContext.h"
+#include "zones/NamedZone.h"
 
 class QPrinter;
 class QWidget;
@@ -52,6 +53,13 @@ public:
     virtual ~ShellOpener() = default;
     // Opens target; the outcome is not reported.
     virtual void open(QWidget* owner, const QUrl& target) = 0;
+    // Opens target and says whether the desktop took it: false when the file is
+    // missing or no program could be started for it. This default opens and
+    // says yes.
+    virtual bool tryOpen(QWidget* owner, const QUrl& target) {
+        open(owner, target);
+        return true;
+    }
 };
 
 // Short messages to the user.
@@ -76,6 +84,9 @@ struct UiServices {
     ChartRedrawFunction redraw;            // RedrawChart unless a test wraps it
     QString homePage;                      // the project's web address; empty: the help page
     QString ephemerisFolder;               // the DE431 files; empty: SELWICK_EPHE_DIR or Debian's folder
+    // Where the first start (no stored settings) reads the system's zone; unset,
+    // the first start stays on "0 (GMT, UT)".
+    std::optional<SystemZoneSources> systemZoneSources;
 };
 
 // The real services for a program that lies in programFolder.

@@ -78,6 +78,8 @@ int main(int argc, char** argv) {
     services.today = [date] { return date; };
     services.settings = std::make_shared<QSettings>(settingsFolder.filePath(QStringLiteral("s.ini")),
                                                     QSettings::IniFormat);
+    // The pictures show the zone asked for, whatever the machine's own zone.
+    services.systemZoneSources.reset();
     Form1 form(std::move(services));
     form.load();
     form.List1->setCurrentRow(zone);

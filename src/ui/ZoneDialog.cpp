@@ -55,9 +55,12 @@ ZoneDialog::ZoneDialog(const std::vector<std::string>& names, const QString& sys
         QFont bold = zoneList->font();
         bold.setBold(true);
         system->setFont(bold);
+        system->setToolTip(systemZone);
     }
     for (const std::string& name : names) {
         auto* item = new QListWidgetItem(QString::fromStdString(name), zoneList);
+        // A long name is cut at the list's edge ("America/Argen..."); the tip shows it whole.
+        item->setToolTip(item->text());
         item->setData(kNameRole, item->text());
     }
 

@@ -195,7 +195,8 @@ TEST(Menu, CaptionsInOrder) {
     Form1& form = ui.startAt({2010, 4, 8});
     QStringList bar;
     for (QAction* a : form.menuBar()->actions()) bar << a->text();
-    EXPECT_EQ(bar, (QStringList{"&Save", "&Export Events...", "&Print...", "&View", "&Tutorial", "&Options", "&Help"}));
+    EXPECT_EQ(bar, (QStringList{"&File", "&Save", "&Export Events...", "&Print...", "&Date", "&View", "&Tutorial",
+                                "&Options", "&Help"}));
     EXPECT_EQ(form.mnuChartSaveItem->menu(), nullptr);
     QStringList help;
     for (QAction* a : form.mnuHelp->actions()) help << (a->isSeparator() ? QStringLiteral("-") : a->text());
