@@ -1,9 +1,11 @@
 #include "events/DayEvents.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <string_view>
 
 #include "astro/DayNumbers.h"
@@ -23,6 +25,9 @@ constexpr int kTransparentFill = 1;
 using events::EventFile;
 using events::EventKind;
 using events::EventTable;
+using events::HorizonKind;
+using events::HorizonKindOf;
+using events::kHorizonKinds;
 using events::KindMatch;
 using events::kEventKinds;
 using events::kEventTables;
@@ -172,6 +177,40 @@ std::string MoonPhaseLine(const ChartState& state, double dayStartUt, double day
            ClockOf(state).TimeSuffix(noon.julianDate, dayStartUt, dayEndUt);
 }
 
+std::string HorizonEventLine(const ChartState& state, const HorizonEvent& event, double dayStartUt,
+                             double dayEndUt) {
+    const double local = event.jdUt + ClockOf(state).OffsetAtUt(state, event.jdUt) / 24 + 0.5;
+    std::string line(HorizonKindOf(event.kind).listText);
+    line += " at " + EventClockText(DayFraction(local)) + ClockOf(state).TimeSuffix(event.jdUt, dayStartUt, dayEndUt);
+    if (event.kind == HorizonEvent::Kind::Transit)
+        line += " (altitude " + std::to_string(std::lround(event.altitude)) + "°)";
+    return line;
+}
+
+std::string HorizonLines(const ChartState& state, double dayStartUt, double dayEndUt) {
+    if (!state.moonHorizon || !(dayEndUt > dayStartUt)) return {};
+    HorizonSpan span;
+    try {
+        span = state.moonHorizon->EventsBetween(dayStartUt, dayEndUt);
+    } catch (const std::exception& e) {
+        return "Moonrise and moonset unavailable: " + std::string(e.what()) + kLineBreak;
+    }
+    std::string lines;
+    bool crossed = false;
+    for (const HorizonEvent& event : span.events) {
+        lines += HorizonEventLine(state, event, dayStartUt, dayEndUt) + kLineBreak;
+        crossed = crossed || event.kind != HorizonEvent::Kind::Transit;
+    }
+    if (!crossed) return lines + (span.upAtStart ? "Moon up all day" : "Moon down all day") + kLineBreak;
+    for (const HorizonKind& kind : kHorizonKinds) {
+        if (kind.noneText.empty()) continue;
+        if (std::none_of(span.events.begin(), span.events.end(),
+                         [&](const HorizonEvent& e) { return e.kind == kind.kind; }))
+            lines += std::string(kind.noneText) + kLineBreak;
+    }
+    return lines;
+}
+
 std::string SkippedDayNote(const ChartState& state, const ChartSelection& selection) {
     const LocalClock& clock = ClockOf(state);
     const int day = CaptionNumber(selection.dayCaption());
@@ -307,6 +346,7 @@ void ShowDayEvents(ChartContext& chart, EventFields& fields) {
         s.lunarEventsText +=
             EventListLine(s, name, fields, lunarDay.startUt, lunarDay.endUt, withInfo) + kLineBreak;
     }
+    if (skipped.empty()) s.lunarEventsText += HorizonLines(s, lunarDay.startUt, lunarDay.endUt);
     AppendFileNote(s.lunarEventsText, moonDb, moonFailure);
     chart.texts.setLunarEvents(s.phaseText + s.lunarEventsText);
 
