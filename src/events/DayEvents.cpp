@@ -187,6 +187,29 @@ std::string HorizonEventLine(const ChartState& state, const HorizonEvent& event,
     return line;
 }
 
+std::string EclipseInfoHere(const ChartState& state, const std::string& info, double jdUt) {
+    if (!state.moonHorizon) return info;
+    const bool lunar = info.find("lunar eclipse") != std::string::npos;
+    const bool solar = info.find("solar eclipse") != std::string::npos;
+    if (!lunar && !solar) return info;
+    try {
+        const LocalEclipse here =
+            lunar ? state.moonHorizon->LunarEclipseNear(jdUt) : state.moonHorizon->SolarEclipseNear(jdUt);
+        // The file names the eclipse: a solar one the place does not find is not seen there.
+        if (!here.found && lunar) return info;
+        if (!here.found || !here.visible) return info + ", not visible here";
+        if (lunar) return info + ", visible here";
+        // Rounded down for a partial eclipse, which never reads as 1.00.
+        const bool partial = here.kind.rfind("partial", 0) == 0;
+        char magnitude[32];
+        std::snprintf(magnitude, sizeof magnitude, "%.2f",
+                      partial ? std::floor(here.magnitude * 100) / 100 : here.magnitude);
+        return info + ", " + here.kind + " here, magnitude " + magnitude;
+    } catch (const std::exception&) {
+        return info;
+    }
+}
+
 std::string HorizonLines(const ChartState& state, double dayStartUt, double dayEndUt) {
     if (!state.moonHorizon || !(dayEndUt > dayStartUt)) return {};
     HorizonSpan span;
@@ -343,8 +366,15 @@ void ShowDayEvents(ChartContext& chart, EventFields& fields) {
         s.eventTime = LocalEventTime(s, fields);
         s.eventTime = DayFraction(s.eventTime);
         const bool withInfo = MatchEventKind(EventFile::Moon, table, fields)->listInfo;
+        // At a place, an eclipse's line says whether it is seen there.
+        EventFields shown = fields;
+        if (s.moonHorizon && withInfo) {
+            const std::string info = fields[2].text();
+            if (const std::string here = EclipseInfoHere(s, info, fields[3].number()); here != info)
+                shown[2] = FieldValue(here);
+        }
         s.lunarEventsText +=
-            EventListLine(s, name, fields, lunarDay.startUt, lunarDay.endUt, withInfo) + kLineBreak;
+            EventListLine(s, name, shown, lunarDay.startUt, lunarDay.endUt, withInfo) + kLineBreak;
     }
     if (skipped.empty()) s.lunarEventsText += HorizonLines(s, lunarDay.startUt, lunarDay.endUt);
     AppendFileNote(s.lunarEventsText, moonDb, moonFailure);

@@ -92,6 +92,14 @@ std::string HorizonEventLine(const ChartState& state, const HorizonEvent& event,
 // the local clock skipped.
 std::string HorizonLines(const ChartState& state, double dayStartUt, double dayEndUt);
 
+// With a place set, the information text info of the event at jdUt (UT) with
+// what the place sees of an eclipse it names: "..., total lunar eclipse, visible
+// here" (the Moon above the horizon at greatest eclipse) or "..., not visible
+// here"; "..., total solar eclipse, partial solar eclipse here, magnitude 0.43"
+// or "..., not visible here". Unchanged without a place, for a text that names
+// no eclipse, and when the ephemeris cannot tell.
+std::string EclipseInfoHere(const ChartState& state, const std::string& info, double jdUt);
+
 // Intraday chart only: vertical markers, line width 2, at the local times of the
 // selected day's lunar events (fullnew, distance, declination, latitude of moonDb).
 // Expects fields to hold four empty slots. Leaves the foreground black. Returns the

@@ -361,7 +361,16 @@ EventExport CollectEvents(const ChartState& clockAndFiles, CivilDate first, Civi
                 double dayStart = 0;
                 double dayEnd = 0;
                 days.boundsOf(e.utSeconds + e.offsetSeconds, dayStart, dayEnd);
-                e.line = EventListLine(s, name, fields, dayStart, dayEnd, kind->listInfo);
+                // At a place, an eclipse says whether it is seen there, in its line and its eclipse text.
+                EventFields shown = fields;
+                if (moon && clockAndFiles.moonHorizon && kind->listInfo) {
+                    const std::string info = fields[2].text();
+                    if (const std::string here = EclipseInfoHere(clockAndFiles, info, jd); here != info) {
+                        shown[2] = FieldValue(here);
+                        if (!e.info.eclipse.empty()) e.info.eclipse += here.substr(info.size());
+                    }
+                }
+                e.line = EventListLine(s, name, shown, dayStart, dayEnd, kind->listInfo);
                 e.revisedUtSeconds = revised;
                 if (moon) ++rowsByLocalDay[FloorDiv(e.utSeconds + e.offsetSeconds, kSecondsPerDay)];
                 if (!uids.insert(EventUid(e)).second) {

@@ -34,6 +34,16 @@ struct HorizonSpan {
     bool upAtStart = false;
 };
 
+/// An eclipse as seen from the place.
+struct LocalEclipse {
+    bool found = false;    // lunar: an eclipse has its greatest phase within a day of the moment;
+                           // solar: one that the place sees does
+    bool visible = false;  // lunar: the Moon above the horizon at greatest eclipse;
+                           // solar: some of it seen from the place, the Sun up
+    std::string kind;      // solar and visible: "total solar eclipse", "annular ...", "partial ..."
+    double magnitude = 0;  // solar: the fraction of the Sun's diameter covered at greatest local eclipse
+};
+
 class MoonHorizon {
 public:
     virtual ~MoonHorizon() = default;
@@ -46,6 +56,14 @@ public:
     /// The Moon's apparent topocentric altitude (centre, standard refraction) at
     /// jdUt in degrees, -90..90. Throws std::runtime_error as EventsBetween.
     virtual double AltitudeAt(double jdUt) const = 0;
+
+    /// The lunar eclipse whose greatest phase lies within a day of jdUt, from the
+    /// place. Throws std::runtime_error as EventsBetween.
+    virtual LocalEclipse LunarEclipseNear(double jdUt) const = 0;
+
+    /// The solar eclipse seen from the place within a day of jdUt, with its local
+    /// kind and magnitude at greatest local eclipse. Throws as EventsBetween.
+    virtual LocalEclipse SolarEclipseNear(double jdUt) const = 0;
 
     /// The place for people: "52°31.2'N 13°24.3'E".
     virtual std::string PlaceName() const = 0;

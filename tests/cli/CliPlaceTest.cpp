@@ -94,7 +94,7 @@ TEST_F(CliPlace, ListsAddTheDaysRiseTransitAndSet) {
         const char* lunar;
     } cases[] = {
         {"8.1 Berlin eclipse day", {"--date", "2026-03-03", "--zone", "Europe/Berlin", "--place", kBerlin},
-         "\\r\\nLunar Phase: Red Period\\r\\nFull Moon (382613 km, total lunar eclipse) at 12:37\\r\\n"
+         "\\r\\nLunar Phase: Red Period\\r\\nFull Moon (382613 km, total lunar eclipse, not visible here) at 12:37\\r\\n"
          "Moonset at 6:47\\r\\nMoonrise at 18:02\\r\\n"},
         {"8.2 transit", {"--date", "2026-03-04", "--zone", "Europe/Berlin", "--place", kBerlin},
          "\\r\\nLunar Phase: Red Period\\r\\nMoon Transit at 0:39 (altitude 40°)\\r\\nMoonset at 6:58\\r\\n"
@@ -169,6 +169,44 @@ TEST_F(CliPlace, HorizonExportSamplesAndPosition) {
     ASSERT_EQ(position.out.back(), '\n');
     const std::string head = position.out.substr(0, position.out.size() - 2);  // without "}\n"
     EXPECT_EQ(placedPosition.out.substr(0, head.size() + 13), head + ",\"altitude\":4");
+}
+
+// An eclipse's line and exported event say whether the place sees it (the
+// published circumstances are checked in tests/ephemeris).
+TEST_F(CliPlace, EclipsesSayWhetherTheyAreSeenHere) {
+    REQUIRE_EPHEMERIS();
+    files_.add("moon.db", "fullnew", {"F", "401500 km, micromoon, total lunar eclipse", 2460748.7875});
+    files_.add("moon.db", "fullnew", {"N", "366954 km, supermoon, total solar eclipse", 2461265.2});
+    const struct {
+        const char* id;
+        const char* date;
+        const char* place;
+        const char* line;
+    } cases[] = {
+        {"11.1 lunar, New York", "2025-03-14", "40.7128,-74.006",
+         "Full Moon (401500 km, micromoon, total lunar eclipse, visible here) at 6:54"},
+        {"11.2 lunar, Tokyo", "2025-03-14", "35.6762,139.6503",
+         "Full Moon (401500 km, micromoon, total lunar eclipse, not visible here) at 6:54"},
+        {"11.3 solar, Madrid", "2026-08-12", "40.4168,-3.7038,650",
+         "New Moon (366954 km, supermoon, total solar eclipse, partial solar eclipse here, magnitude 0.99) at 16:48"},
+        {"11.4 solar, Reykjavik", "2026-08-12", "64.1466,-21.9426",
+         "New Moon (366954 km, supermoon, total solar eclipse, total solar eclipse here, magnitude 1.00) at 16:48"},
+        {"11.5 solar, Sydney", "2026-08-12", "-33.8688,151.2093",
+         "New Moon (366954 km, supermoon, total solar eclipse, not visible here) at 16:48"},
+    };
+    for (const auto& c : cases) {
+        const CliResult day = RunCli({"day", "--date", c.date, "--place", c.place, "--data", files_.folder()});
+        ASSERT_EQ(day.status, 0) << c.id << ": " << day.err;
+        EXPECT_NE(LunarList(day.out).find(std::string("\\r\\n") + c.line + "\\r\\n"), std::string::npos)
+            << c.id << ": " << day.out;
+        const CliResult csv = RunCli({"events", "--from", c.date, "--place", c.place, "--only", "phases", "--format",
+                                      "csv", "--data", files_.folder()});
+        ASSERT_EQ(csv.status, 0) << c.id << ": " << csv.err;
+        EXPECT_NE(csv.out.find(std::string("\"") + c.line + "\""), std::string::npos) << c.id << ": " << csv.out;
+    }
+    // Without a place the line is the file's own.
+    const CliResult plain = RunCli({"day", "--date", "2025-03-14", "--data", files_.folder()});
+    EXPECT_NE(plain.out.find("Full Moon (401500 km, micromoon, total lunar eclipse) at 6:54"), std::string::npos);
 }
 
 }  // namespace
