@@ -99,6 +99,7 @@ public:
         selection_.declination = r.declination;
         selection_.latitude = r.latitude;
         selection_.more = r.more;
+        selection_.altitude = r.place.has_value();  // the altitude curve comes with a place
         state_.tzOffset = r.zone.tzOffset;
         state_.localClock = r.zone.clock;
         if (r.ephemeris) state_.positionSource = OpenEphemeris();

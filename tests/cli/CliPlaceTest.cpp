@@ -4,6 +4,7 @@
 // output stays as it was (cli_fixed_offsets_unchanged holds that).
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <sstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "ephemeris/EphemerisPositionSource.h"
+#include "state/ChartPalette.h"
 #include "tests/chart/ChartTestSupport.h"
 #include "tests/cli/CliRun.h"
 
@@ -207,6 +209,36 @@ TEST_F(CliPlace, EclipsesSayWhetherTheyAreSeenHere) {
     // Without a place the line is the file's own.
     const CliResult plain = RunCli({"day", "--date", "2025-03-14", "--data", files_.folder()});
     EXPECT_NE(plain.out.find("Full Moon (401500 km, micromoon, total lunar eclipse) at 6:54"), std::string::npos);
+}
+
+// The intraday chart at a place draws the altitude curve in its colour, its
+// horizon line and its rise and set markers; the monthly chart stays as it is.
+TEST_F(CliPlace, IntradayChartDrawsTheAltitude) {
+    REQUIRE_EPHEMERIS();
+    const std::string dir = out_.path().toStdString();
+    auto render = [&](const std::string& name, std::vector<std::string> extra) {
+        std::vector<std::string> args = {"render", "--date", "2026-03-04", "--zone", "Europe/Berlin",
+                                         "--data", files_.folder(), "--out", dir + "/" + name};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const CliResult r = RunCli(args);
+        EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+        return QImage(QString::fromStdString(dir + "/" + name));
+    };
+    const QImage plain = render("plain.png", {"--intraday"});
+    const QImage placed = render("placed.png", {"--intraday", "--place", kBerlin});
+    ASSERT_FALSE(plain.isNull());
+    ASSERT_FALSE(placed.isNull());
+    EXPECT_EQ(CountColour(plain, chart::kOrange), 0);
+    // The curve (two pixels wide over 480 samples) and the horizon's dashes.
+    EXPECT_GT(CountColour(placed, chart::kOrange), 1000);
+    // Markers in the margin above the frame (y 34 to 38) at the set (6:58) and
+    // the rise (19:21): 20 pixels an hour from x = 70.
+    EXPECT_GT(CountColour(placed, chart::kOrange, 70 + 6 * 20, 34, 70 + 8 * 20, 37), 0);
+    EXPECT_GT(CountColour(placed, chart::kOrange, 70 + 19 * 20, 34, 70 + 20 * 20, 37), 0);
+    EXPECT_EQ(CountColour(placed, chart::kOrange, 70 + 9 * 20, 34, 70 + 18 * 20, 37), 0);
+    const QImage monthly = render("monthly.png", {});
+    const QImage monthlyPlaced = render("monthly-placed.png", {"--place", kBerlin});
+    EXPECT_TRUE(monthly == monthlyPlaced);
 }
 
 }  // namespace
