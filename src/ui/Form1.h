@@ -41,6 +41,7 @@ class QTextEdit;
 class QToolButton;
 class NamedZoneClock;
 class ZoneDialog;
+class PlaceOption;
 class frmAbout;
 
 class Form1 final : public QMainWindow {
@@ -63,6 +64,8 @@ public:
     frmAbout* aboutBox() const { return aboutBox_.get(); }
     // The Time Zone dialog, or null before it was first opened.
     ZoneDialog* zoneDialog() const { return zoneDialog_; }
+    // Options > Place... with its dialog and the Show Altitude check box.
+    PlaceOption* placeOption() const { return placeOption_; }
 
     // Controls, named as the window's designer placed them.
     ChartPicture* Picture9 = nullptr;
@@ -182,6 +185,7 @@ private:
     // The clock of item 26, opened once when the zone is chosen or restored.
     std::shared_ptr<const NamedZoneClock> namedZone_;
     ZoneDialog* zoneDialog_ = nullptr;  // a child of the window
+    PlaceOption* placeOption_ = nullptr;  // a child of the window
     // The ephemeris source, opened at the first need, behind the model's fallback.
     std::shared_ptr<const FallbackPositionSource> ephemeris_;
     // The user has been told of the ephemeris's failure; cleared by a redraw that
