@@ -236,3 +236,63 @@ TEST(MoonHorizonTest, EclipsesFromAPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// Published rise, transit and set times (minutes of local clock time), within a
+// minute. Sources:
+//  - "Harvest Moon 2021", Space.com, 20 September 2021, quoting timeanddate.com
+//    for New York: rise 20 Sep 19:13 EDT, transit 21 Sep 1:05 (44 degrees high),
+//    set 21 Sep 7:07;
+//  - "Cold Moon 2019", Daily Express, 11 December 2019, for 12 December 2019:
+//    London set 7:59 and rise 16:16 GMT, New York set 7:26 and rise 17:04 EST,
+//    Los Angeles set 7:12 and rise 17:27 (PST), Tokyo rise 16:35 JST;
+//  - "Full Moon 2020", Daily Express, 29 December 2020, for 30 December 2020:
+//    London set 8:36 and rise 16:10 GMT.
+TEST(MoonHorizonTest, AgreesWithPublishedTimes) {
+    REQUIRE_FILES();
+    constexpr double kPublishedToleranceSeconds = 60;
+    const struct {
+        const char* id;
+        Place place;
+        double offsetHours;
+        double localDayJd;  // Julian date of the local day's 0:00 as if it were UT
+        HorizonEvent::Kind kind;
+        int hour, minute;
+    } cases[] = {
+        {"13.1 New York rise", {40.7128, -74.006, 0}, -4, 2459477.5, HorizonEvent::Kind::Rise, 19, 13},
+        {"13.2 New York transit", {40.7128, -74.006, 0}, -4, 2459478.5, HorizonEvent::Kind::Transit, 1, 5},
+        {"13.3 New York set", {40.7128, -74.006, 0}, -4, 2459478.5, HorizonEvent::Kind::Set, 7, 7},
+        {"13.4 London set", {51.5074, -0.1278, 0}, 0, 2458829.5, HorizonEvent::Kind::Set, 7, 59},
+        {"13.5 London rise", {51.5074, -0.1278, 0}, 0, 2458829.5, HorizonEvent::Kind::Rise, 16, 16},
+        {"13.6 New York set", {40.7128, -74.006, 0}, -5, 2458829.5, HorizonEvent::Kind::Set, 7, 26},
+        {"13.7 New York rise", {40.7128, -74.006, 0}, -5, 2458829.5, HorizonEvent::Kind::Rise, 17, 4},
+        {"13.8 Los Angeles set", {34.0522, -118.2437, 0}, -8, 2458829.5, HorizonEvent::Kind::Set, 7, 12},
+        {"13.9 Los Angeles rise", {34.0522, -118.2437, 0}, -8, 2458829.5, HorizonEvent::Kind::Rise, 17, 27},
+        {"13.10 Tokyo rise", {35.6762, 139.6503, 0}, 9, 2458829.5, HorizonEvent::Kind::Rise, 16, 35},
+        {"13.11 London set", {51.5074, -0.1278, 0}, 0, 2459213.5, HorizonEvent::Kind::Set, 8, 36},
+        {"13.12 London rise", {51.5074, -0.1278, 0}, 0, 2459213.5, HorizonEvent::Kind::Rise, 16, 10},
+    };
+    double worst = 0;
+    for (const auto& c : cases) {
+        const MoonHorizonSource horizon(ephemeris::kDefaultEphemerisDir, c.place);
+        const double from = c.localDayJd - c.offsetHours / 24;
+        const HorizonSpan span = horizon.EventsBetween(from, from + 1);
+        const double published = from + (c.hour * 60 + c.minute) / 1440.0;
+        int found = 0;
+        for (const HorizonEvent& e : span.events) {
+            if (e.kind != c.kind) continue;
+            ++found;
+            const double seconds = std::fabs(e.jdUt - published) * kSecondsPerDay;
+            EXPECT_LE(seconds, kPublishedToleranceSeconds) << c.id;
+            worst = std::max(worst, seconds);
+            if (c.kind == HorizonEvent::Kind::Transit) {
+                EXPECT_NEAR(e.altitude, 44, 1) << c.id;
+            }
+        }
+        EXPECT_EQ(found, 1) << c.id;
+    }
+    std::printf("published times: worst difference %.0f s\n", worst);
+}
+
+}  // namespace
