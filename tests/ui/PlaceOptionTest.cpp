@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTextEdit>
 
 #include "UiTestSupport.h"
@@ -136,6 +138,29 @@ TEST(PlaceOption, ChosenStoredRestoredAndCleared) {
     EXPECT_FALSE(again.placeOption()->chkAltitude->isEnabled());
     EXPECT_FALSE(again.Text1->toPlainText().contains(QStringLiteral("Moonrise")));
     EXPECT_EQ(again.chartState().moonHorizon, nullptr);
+}
+
+// Export Events: the horizon's events when asked for, at the window's place (no
+// event file needed for them).
+TEST(PlaceOption, ExportTakesTheHorizonWhenAsked) {
+    if (!HaveEphemeris()) GTEST_SKIP() << "no ephemeris files (Debian package swe-basic-data)";
+    UiHarness ui;
+    QTemporaryDir target;
+    Form1& form = ui.start({2026, 3, 4});
+    ASSERT_TRUE(form.placeOption()->choosePlace(Place{52.52, 13.405, 0}));
+    ExportSpan span = SpanAround(ExportSpanKind::Day, QDate(2026, 3, 4));
+    span.groups = events::kHorizonEvents;
+    ui.exportPrompts->span = span;
+    const QString file = target.filePath(QStringLiteral("horizon.csv"));
+    ui.exportPrompts->fileName = file;
+    form.mnuExportEventsItem->trigger();
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString csv = QString::fromUtf8(written.readAll());
+    EXPECT_TRUE(csv.contains(QStringLiteral("\"horizon\",\"set\",\"Moon\""))) << csv.toStdString();
+    EXPECT_TRUE(csv.contains(QStringLiteral("\"Moonrise at 18:21\""))) << csv.toStdString();
+    // The header, the set and the rise: the transit fell at 23:39 on the 3rd (time zone 0).
+    EXPECT_EQ(csv.count(QLatin1Char('\n')), 3) << csv.toStdString();
 }
 
 }  // namespace
