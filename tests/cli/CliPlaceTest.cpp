@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -239,6 +240,35 @@ TEST_F(CliPlace, IntradayChartDrawsTheAltitude) {
     const QImage monthly = render("monthly.png", {});
     const QImage monthlyPlaced = render("monthly-placed.png", {"--place", kBerlin});
     EXPECT_TRUE(monthly == monthlyPlaced);
+}
+
+// Without the ephemeris files a place cannot be served: status 1, one line that
+// names the package, nothing on standard output; without --place nothing is asked
+// of them.
+TEST_F(CliPlace, MissingEphemerisFilesAreNamed) {
+    const std::string missing = out_.path().toStdString() + "/no-ephemeris-here";
+    const char* old = std::getenv(ephemeris::kEphemerisDirVariable);
+    const std::string saved = old ? old : "";
+    setenv(ephemeris::kEphemerisDirVariable, missing.c_str(), 1);
+    const std::vector<std::vector<std::string>> verbs = {
+        {"position", "--date", "2026-03-03", "--place", kBerlin},
+        {"day", "--date", "2026-03-03", "--place", kBerlin, "--data", files_.folder()},
+        {"samples", "--date", "2026-03-03", "--intraday", "--place", kBerlin, "--data", files_.folder()},
+        {"events", "--from", "2026-03-03", "--place", kBerlin, "--only", "horizon", "--data", files_.folder()},
+    };
+    for (const auto& args : verbs) {
+        const CliResult r = RunCli(args);
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_EQ(r.out, "") << args[0];
+        EXPECT_EQ(LineCount(r.err), 1) << args[0] << ": " << r.err;
+        EXPECT_EQ(r.err.rfind("selwick-cli " + args[0] + ": moonrise and moonset unavailable: ", 0), 0U) << r.err;
+        EXPECT_NE(r.err.find("swe-basic-data"), std::string::npos) << args[0] << ": " << r.err;
+    }
+    EXPECT_EQ(RunCli({"day", "--date", "2026-03-03", "--data", files_.folder()}).status, 0);
+    if (old)
+        setenv(ephemeris::kEphemerisDirVariable, saved.c_str(), 1);
+    else
+        unsetenv(ephemeris::kEphemerisDirVariable);
 }
 
 }  // namespace
