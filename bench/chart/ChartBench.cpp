@@ -13,6 +13,7 @@
 #include "chart/FixedSelection.h"
 #include "surface/ChartDocuments.h"
 #include "ephemeris/EphemerisPositionSource.h"
+#include "ephemeris/MoonHorizonSource.h"
 #include "events/EventDatabase.h"
 #include "zones/NamedZone.h"
 
@@ -148,6 +149,25 @@ BENCHMARK(BM_RedrawChartMonthlyEphemerisWarm)->Unit(benchmark::kMicrosecond);
 void BM_RedrawChartIntradayEphemerisCold(benchmark::State& bench) { RedrawWithEphemeris(bench, true, true); }
 BENCHMARK(BM_RedrawChartIntradayEphemerisCold)->Unit(benchmark::kMicrosecond);
 
+
+// The intraday chart at Berlin with Show Altitude: the altitude at all 480
+// samples, the day's rises and sets, the lists' horizon lines; the place's nodes
+// kept (a redraw after a change of options; budget 1.5 ms median).
+void BM_RedrawChartIntradayAltitude(benchmark::State& bench) {
+    BenchChart c(true, 2026, 3, 4, "Europe/Berlin");
+    const std::string folder = ephemeris::EphemerisFolder();
+    if (const std::string problem = ephemeris::EphemerisFilesProblem(folder); !problem.empty()) {
+        bench.SkipWithError(problem.c_str());
+        return;
+    }
+    c.state.moonHorizon = ephemeris::OpenMoonHorizon(folder, {52.52, 13.405, 0});
+    c.selection.altitude = true;
+    for (auto _ : bench) {
+        RedrawChart(c.chart);
+        benchmark::DoNotOptimize(c.surface.Image().constBits());
+    }
+}
+BENCHMARK(BM_RedrawChartIntradayAltitude)->Unit(benchmark::kMicrosecond);
 
 // The grid alone, for comparison: erase, lines, boxes and 48 to 49 labels.
 void BM_DrawChartGridMonthly(benchmark::State& bench) {

@@ -24,6 +24,8 @@ inline double DistanceValue(double distanceAu) {
 }
 // 100 at New Moon (0 or 360 degrees), 0 at the quarters, -100 at Full Moon.
 inline double PhaseValue(double phaseAngle) { return (std::fabs(180 - phaseAngle) - 90) / 0.9; }
+// The Moon's altitude at a place, -90..90 degrees, on the chart's -100..100.
+inline double AltitudeValue(double altitudeDegrees) { return altitudeDegrees / 0.9; }
 
 // Height (twips, unrounded) of chart value v on a plot from plotTop down
 // plotHeight twips: the middle line for 0, the frame's edges for +-102.

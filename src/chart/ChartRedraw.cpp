@@ -2,10 +2,13 @@
 // then the event markers, lists and circles.
 #include "chart/ChartRedraw.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "astro/ModelPositionSource.h"
 #include "chart/ChartMath.h"
@@ -132,6 +135,65 @@ void DrawMonthlyCurves(ChartContext& chart, bool declination, bool latitude) {
     });
 }
 
+// The intraday chart's altitude curve at the state's place: a dashed horizon
+// line, the topocentric apparent altitude at every sample (UT instants), markers
+// at the day's rises and sets in the event markers' margin, and the curve's
+// name in its colour at the plot's top right, as the legend of a saved chart.
+constexpr float kHorizonMarkerTop = 510;
+constexpr float kDashTwips = 120;
+constexpr double kDayNumberEpochJd = 2451543.5;  // day number 0, 1999-12-31 0h UT
+
+float Y(const ChartState& s, double value) {
+    return static_cast<float>(chart::ChartY(s.plotTop, s.plotHeight, value));
+}
+
+struct AltitudeSample {
+    float xTwips;
+    double jdUt;
+};
+
+void DrawAltitudeCurve(ChartContext& chart, const std::vector<AltitudeSample>& samples) {
+    ChartState& s = chart.state;
+    ChartSurface& g = chart.surface;
+    const MoonHorizon& horizon = *s.moonHorizon;
+    std::vector<double> altitudes;
+    HorizonSpan span;
+    try {
+        for (const AltitudeSample& sample : samples) altitudes.push_back(horizon.AltitudeAt(sample.jdUt));
+        if (!samples.empty())
+            span = horizon.EventsBetween(samples.front().jdUt - 3.0 / 1440, samples.back().jdUt);
+    } catch (const std::exception&) {
+        return;  // the lists name the failure ("Moonrise and moonset unavailable: ...")
+    }
+    g.ForeColor(chart::kOrange);
+    g.DrawWidth(1);
+    const float horizonY = Y(s, 0);
+    const float right = static_cast<float>(s.plotLeft + s.plotWidth);
+    for (float x = s.plotLeft; x < right; x += 2 * kDashTwips) g.Line(x, horizonY, std::min(x + kDashTwips, right), horizonY);
+    g.DrawWidth(2);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const double value = chart::AltitudeValue(altitudes[i]);
+        g.CurveDot(samples[i].xTwips, Y(s, value), samples[i].xTwips,
+                   chart::ChartYExact(s.plotTop, s.plotHeight, value));
+    }
+    if (!samples.empty()) {
+        const double first = samples.front().jdUt;
+        const double last = samples.back().jdUt;
+        const float x0 = samples.front().xTwips;
+        const float x1 = samples.back().xTwips;
+        for (const HorizonEvent& e : span.events) {
+            if (e.kind == HorizonEvent::Kind::Transit || last <= first) continue;
+            const float x = static_cast<float>(chart::RoundHalfEven(x0 + (e.jdUt - first) / (last - first) * (x1 - x0)));
+            g.Line(x, kHorizonMarkerTop, x, chart::kMarkerBottom);
+        }
+    }
+    g.CurrentX(right - 900);
+    g.CurrentY(static_cast<float>(s.plotTop + 60));
+    g.Print("Altitude");
+    g.ForeColor(chart::kBlack);
+    g.DrawWidth(1);
+}
+
 }  // namespace
 
 void SampleChart(ChartState& s, const ChartSelection& selection,
@@ -193,9 +255,14 @@ void RedrawChart(ChartContext& chart) {
         g.ForeColor(chart::kBlack);
         PrintTitleAndWatermark(g, sel.monthText() + " " + sel.yearCaption() + sourceNote);
     } else if (s.chartMode == "H") {
+        // With a place and Show Altitude, the samples' instants for the altitude curve.
+        const bool altitude = s.moonHorizon && sel.showAltitude();
+        std::vector<AltitudeSample> altitudeSamples;
         SampleChart(s, sel, [&](const ChartSample& sample) {
             PlotSample(chart, sample, declination, latitude);
+            if (altitude) altitudeSamples.push_back({sample.xTwips, s.dayNumber + kDayNumberEpochJd});
         });
+        if (altitude) DrawAltitudeCurve(chart, altitudeSamples);
         const std::string skipped = SkippedDayNote(s, sel);
         if (!skipped.empty()) {
             g.CurrentX(static_cast<float>(s.plotLeft + 300));

@@ -11,6 +11,7 @@ struct FixedSelection final : ChartSelection {
     bool declination = true;
     bool latitude = true;
     bool more = false;  // View > More in the Lists
+    bool altitude = false;  // Show Altitude (drawn only with a place set)
 
     std::string dayCaption() const override { return std::to_string(day); }
     int monthIndex() const override { return month - 1; }
@@ -21,6 +22,7 @@ struct FixedSelection final : ChartSelection {
     bool showDeclination() const override { return declination; }
     bool showLatitude() const override { return latitude; }
     bool moreInLists() const override { return more; }
+    bool showAltitude() const override { return altitude; }
 
     static std::string monthName(int month1to12) {
         static const char* const kNames[12] = {"January", "February", "March",     "April",

@@ -25,6 +25,7 @@
 #include "chart/FixedSelection.h"
 #include "cli/CliArgs.h"
 #include "cli/Commands.h"
+#include "cli/PlaceOptions.h"
 #include "cli/ZoneOptions.h"
 #include "events/DayEvents.h"
 #include "ephemeris/EphemerisPositionSource.h"
@@ -50,6 +51,7 @@ struct ChartRequest {
     bool ephemeris = false;  // --ephemeris: the curves from the ephemeris
     bool more = false;       // --more: the lists as with View > More in the Lists
     std::optional<std::string> dataFolder;
+    std::optional<Place> place;  // --place: the Moon's horizon there
 };
 
 ChartRequest ParseChartRequest(const CliOptions& options) {
@@ -63,6 +65,7 @@ ChartRequest ParseChartRequest(const CliOptions& options) {
     r.more = options.has("more");
     r.dataFolder = options.value("data");
     if (r.dataFolder && r.dataFolder->empty()) throw CliError("option --data needs a folder");
+    r.place = ParsePlaceOption(options);
     return r;
 }
 
@@ -96,9 +99,11 @@ public:
         selection_.declination = r.declination;
         selection_.latitude = r.latitude;
         selection_.more = r.more;
+        selection_.altitude = r.place.has_value();  // the altitude curve comes with a place
         state_.tzOffset = r.zone.tzOffset;
         state_.localClock = r.zone.clock;
         if (r.ephemeris) state_.positionSource = OpenEphemeris();
+        if (r.place) state_.moonHorizon = OpenHorizon(*r.place);
         state_.chartMode = r.intraday ? "H" : "D";
         state_.columns = static_cast<std::int16_t>(r.intraday ? 24 : selection_.monthLength());
         OpenEventDatabases(state_, r.dataFolder.value_or(ProgramFolder()));
@@ -271,7 +276,7 @@ std::string ZoneDateTime(const ChartState& s, const LocalClock& zone) {
 }  // namespace
 
 int RunRender(const std::vector<std::string>& args) {
-    const CliOptions options(args, {"date", "tz", "zone", "data", "out", "scale"},
+    const CliOptions options(args, {"date", "tz", "zone", "data", "out", "scale", "place"},
                              {"intraday", "no-declination", "no-latitude", "ephemeris"});
     const ChartRequest request = ParseChartRequest(options);
     const std::string out = options.required("out");
@@ -294,7 +299,7 @@ int RunRender(const std::vector<std::string>& args) {
 }
 
 int RunDay(const std::vector<std::string>& args) {
-    const CliOptions options(args, {"date", "tz", "zone", "data"}, {"intraday", "ephemeris", "more"});
+    const CliOptions options(args, {"date", "tz", "zone", "data", "place"}, {"intraday", "ephemeris", "more"});
     const ChartRequest request = ParseChartRequest(options);
 
     EnsureGuiApplication();
@@ -310,7 +315,7 @@ int RunDay(const std::vector<std::string>& args) {
 }
 
 int RunSamples(const std::vector<std::string>& args) {
-    const CliOptions options(args, {"date", "tz", "zone", "data"}, {"intraday", "ephemeris"});
+    const CliOptions options(args, {"date", "tz", "zone", "data", "place"}, {"intraday", "ephemeris"});
     const ChartRequest request = ParseChartRequest(options);
 
     EnsureGuiApplication();
@@ -319,7 +324,10 @@ int RunSamples(const std::vector<std::string>& args) {
 
     std::ostringstream csv;
     csv << "localDateTime,moonDeclination,moonLatitude,moonDistance,phaseAngle,"
-           "declinationValue,latitudeValue,distanceValue,phaseValue,phaseBand\n";
+           "declinationValue,latitudeValue,distanceValue,phaseValue,phaseBand";
+    // At a place, one more column: the Moon's apparent altitude there (degrees).
+    const MoonHorizon* horizon = chart.state().moonHorizon.get();
+    csv << (horizon ? ",altitude\n" : "\n");
     ChartState& s = chart.state();
     // Under a named zone each sample shows its own local time and offset.
     const std::shared_ptr<const LocalClock> named = s.localClock;
@@ -329,7 +337,9 @@ int RunSamples(const std::vector<std::string>& args) {
             << ShortestText(s.phaseAngle) << ',' << ShortestText(sample.declinationValue) << ','
             << ShortestText(sample.latitudeValue) << ',' << ShortestText(sample.distanceValue) << ','
             << ShortestText(sample.phaseValue) << ','
-            << PhaseBandName(s.phaseAngle) << '\n';
+            << PhaseBandName(s.phaseAngle);
+        if (horizon) csv << ',' << ShortestText(horizon->AltitudeAt(s.dayNumber + 2451543.5));
+        csv << '\n';
     });
     std::cout << csv.str();
     return 0;

@@ -7,6 +7,7 @@
 
 #include "cli/CliArgs.h"
 #include "cli/Commands.h"
+#include "cli/PlaceOptions.h"
 #include "cli/ZoneOptions.h"
 #include "events/EventDatabase.h"
 #include "export/EventExport.h"
@@ -41,7 +42,7 @@ ExportFormat ChooseFormat(const std::optional<std::string>& out, const std::opti
 }  // namespace
 
 int RunEvents(const std::vector<std::string>& args) {
-    const CliOptions options(args, {"from", "to", "zone", "tz", "data", "format", "out", "only", "alarm"}, {});
+    const CliOptions options(args, {"from", "to", "zone", "tz", "data", "format", "out", "only", "alarm", "place"}, {});
     const CivilDate first = ParseDate(options.required("from"));
     const CivilDate last = options.value("to") ? ParseDate(*options.value("to")) : first;
     if (last < first) throw CliError("--from " + options.required("from") + " lies after --to " + *options.value("to"));
@@ -63,6 +64,9 @@ int RunEvents(const std::vector<std::string>& args) {
             throw CliError("unknown event group '" + unknown + "' in --only: give " + names);
         }
     }
+    const std::optional<Place> place = ParsePlaceOption(options);
+    if ((groups & events::kHorizonEvents) && !place)
+        throw CliError("--only horizon needs a place: give --place LAT,LON[,ELEV]");
     int alarmMinutes = -1;
     if (const std::optional<std::string> alarm = options.value("alarm")) {
         alarmMinutes = ParseWholeNumber(*alarm, 0, kMaxAlarmMinutes, "alarm");
@@ -72,6 +76,7 @@ int RunEvents(const std::vector<std::string>& args) {
     ChartState state;
     state.tzOffset = zone.tzOffset;
     state.localClock = zone.clock;
+    if (place) state.moonHorizon = OpenHorizon(*place);
     OpenEventDatabases(state, data.value_or(ProgramFolder()));
     const EventExport events = CollectEvents(state, first, last, groups);
     CloseEventDatabases(state);

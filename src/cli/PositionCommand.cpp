@@ -8,10 +8,11 @@
 #include "state/ChartState.h"
 #include "cli/CliArgs.h"
 #include "cli/Commands.h"
+#include "cli/PlaceOptions.h"
 #include "cli/ZoneOptions.h"
 
 int RunPosition(const std::vector<std::string>& args) {
-    const CliOptions options(args, {"date", "hour", "minute", "tz", "zone"}, {"ephemeris"});
+    const CliOptions options(args, {"date", "hour", "minute", "tz", "zone", "place"}, {"ephemeris"});
     const CivilDate date = ParseDate(options.required("date"));
 
     // Set the moment as the chart's sampling does: hours and minutes may run past
@@ -27,6 +28,8 @@ int RunPosition(const std::vector<std::string>& args) {
     state.localClock = zone.clock;
 
     if (options.has("ephemeris")) state.positionSource = OpenEphemeris();
+    const std::optional<Place> place = ParsePlaceOption(options);
+    if (place) state.moonHorizon = OpenHorizon(*place);
 
     // The local day that holds the moment, for the phase's name.
     ChartState midnight = state;
@@ -50,7 +53,10 @@ int RunPosition(const std::vector<std::string>& args) {
         << ",\"phaseAngle\":" << ShortestText(state.phaseAngle)
         << ",\"illumination\":" << ShortestText(facts.illuminationPercent)
         << ",\"age\":" << ShortestText(facts.ageDays)
-        << ",\"phaseName\":\"" << facts.phaseName << "\"}\n";
+        << ",\"phaseName\":\"" << facts.phaseName << "\"";
+    // At a place: the Moon's apparent topocentric altitude there, in degrees.
+    if (state.moonHorizon) out << ",\"altitude\":" << ShortestText(state.moonHorizon->AltitudeAt(state.julianDate));
+    out << "}\n";
     std::cout << out.str();
     return 0;
 }

@@ -1,6 +1,7 @@
 // The ephemeris source of a build without Swiss Ephemeris: every opening fails
 // with a line that names what the build lacks.
 #include "ephemeris/EphemerisPositionSource.h"
+#include "ephemeris/MoonHorizonSource.h"
 
 namespace ephemeris {
 namespace {
@@ -28,5 +29,9 @@ MoonValues EphemerisPositionSource::Interpolated(double) const { throw Ephemeris
 MoonValues EphemerisPositionSource::Direct(double) const { throw EphemerisUnavailable(kNotBuilt); }
 
 void EphemerisPositionSource::ClearCache() const {}
+
+std::shared_ptr<const MoonHorizon> OpenMoonHorizon(const std::string&, const Place&) {
+    throw EphemerisUnavailable(kNotBuilt);
+}
 
 }  // namespace ephemeris

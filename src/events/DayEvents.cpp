@@ -1,9 +1,11 @@
 #include "events/DayEvents.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <string_view>
 
 #include "astro/DayNumbers.h"
@@ -23,6 +25,9 @@ constexpr int kTransparentFill = 1;
 using events::EventFile;
 using events::EventKind;
 using events::EventTable;
+using events::HorizonKind;
+using events::HorizonKindOf;
+using events::kHorizonKinds;
 using events::KindMatch;
 using events::kEventKinds;
 using events::kEventTables;
@@ -172,6 +177,63 @@ std::string MoonPhaseLine(const ChartState& state, double dayStartUt, double day
            ClockOf(state).TimeSuffix(noon.julianDate, dayStartUt, dayEndUt);
 }
 
+std::string HorizonEventLine(const ChartState& state, const HorizonEvent& event, double dayStartUt,
+                             double dayEndUt) {
+    const double local = event.jdUt + ClockOf(state).OffsetAtUt(state, event.jdUt) / 24 + 0.5;
+    std::string line(HorizonKindOf(event.kind).listText);
+    line += " at " + EventClockText(DayFraction(local)) + ClockOf(state).TimeSuffix(event.jdUt, dayStartUt, dayEndUt);
+    if (event.kind == HorizonEvent::Kind::Transit)
+        line += " (altitude " + std::to_string(std::lround(event.altitude)) + "°)";
+    return line;
+}
+
+std::string EclipseInfoHere(const ChartState& state, const std::string& info, double jdUt) {
+    if (!state.moonHorizon) return info;
+    const bool lunar = info.find("lunar eclipse") != std::string::npos;
+    const bool solar = info.find("solar eclipse") != std::string::npos;
+    if (!lunar && !solar) return info;
+    try {
+        const LocalEclipse here =
+            lunar ? state.moonHorizon->LunarEclipseNear(jdUt) : state.moonHorizon->SolarEclipseNear(jdUt);
+        // The file names the eclipse: a solar one the place does not find is not seen there.
+        if (!here.found && lunar) return info;
+        if (!here.found || !here.visible) return info + ", not visible here";
+        if (lunar) return info + ", visible here";
+        // Rounded down for a partial eclipse, which never reads as 1.00.
+        const bool partial = here.kind.rfind("partial", 0) == 0;
+        char magnitude[32];
+        std::snprintf(magnitude, sizeof magnitude, "%.2f",
+                      partial ? std::floor(here.magnitude * 100) / 100 : here.magnitude);
+        return info + ", " + here.kind + " here, magnitude " + magnitude;
+    } catch (const std::exception&) {
+        return info;
+    }
+}
+
+std::string HorizonLines(const ChartState& state, double dayStartUt, double dayEndUt) {
+    if (!state.moonHorizon || !(dayEndUt > dayStartUt)) return {};
+    HorizonSpan span;
+    try {
+        span = state.moonHorizon->EventsBetween(dayStartUt, dayEndUt);
+    } catch (const std::exception& e) {
+        return "Moonrise and moonset unavailable: " + std::string(e.what()) + kLineBreak;
+    }
+    std::string lines;
+    bool crossed = false;
+    for (const HorizonEvent& event : span.events) {
+        lines += HorizonEventLine(state, event, dayStartUt, dayEndUt) + kLineBreak;
+        crossed = crossed || event.kind != HorizonEvent::Kind::Transit;
+    }
+    if (!crossed) return lines + (span.upAtStart ? "Moon up all day" : "Moon down all day") + kLineBreak;
+    for (const HorizonKind& kind : kHorizonKinds) {
+        if (kind.noneText.empty()) continue;
+        if (std::none_of(span.events.begin(), span.events.end(),
+                         [&](const HorizonEvent& e) { return e.kind == kind.kind; }))
+            lines += std::string(kind.noneText) + kLineBreak;
+    }
+    return lines;
+}
+
 std::string SkippedDayNote(const ChartState& state, const ChartSelection& selection) {
     const LocalClock& clock = ClockOf(state);
     const int day = CaptionNumber(selection.dayCaption());
@@ -304,9 +366,17 @@ void ShowDayEvents(ChartContext& chart, EventFields& fields) {
         s.eventTime = LocalEventTime(s, fields);
         s.eventTime = DayFraction(s.eventTime);
         const bool withInfo = MatchEventKind(EventFile::Moon, table, fields)->listInfo;
+        // At a place, an eclipse's line says whether it is seen there.
+        EventFields shown = fields;
+        if (s.moonHorizon && withInfo) {
+            const std::string info = fields[2].text();
+            if (const std::string here = EclipseInfoHere(s, info, fields[3].number()); here != info)
+                shown[2] = FieldValue(here);
+        }
         s.lunarEventsText +=
-            EventListLine(s, name, fields, lunarDay.startUt, lunarDay.endUt, withInfo) + kLineBreak;
+            EventListLine(s, name, shown, lunarDay.startUt, lunarDay.endUt, withInfo) + kLineBreak;
     }
+    if (skipped.empty()) s.lunarEventsText += HorizonLines(s, lunarDay.startUt, lunarDay.endUt);
     AppendFileNote(s.lunarEventsText, moonDb, moonFailure);
     chart.texts.setLunarEvents(s.phaseText + s.lunarEventsText);
 

@@ -79,6 +79,27 @@ std::string MoonPhaseLine(const ChartState& state, double dayStartUt, double day
 std::string LunarRowProblem(const EventDatabase& db, std::string_view table, const EventFields& fields,
                             long rows);
 
+// With a place set (state.moonHorizon), one horizon event's line, without its
+// line break: "Moonrise at 6:58", "Moonset at 17:02 CEST" (the time as
+// EventListLine tells it), "Moon Transit at 23:41 (altitude 48°)".
+std::string HorizonEventLine(const ChartState& state, const HorizonEvent& event, double dayStartUt, double dayEndUt);
+
+// With a place set, the lunar list's lines for the local day from dayStartUt to
+// dayEndUt (UT), each ending in "\r\n": its moonrise, transit and moonset in time
+// order, then "No moonrise" and "No moonset" for a kind the day lacks, or, when it
+// has neither, "Moon up all day" or "Moon down all day". When the ephemeris
+// cannot serve the day, one line saying so. Empty without a place, and for a day
+// the local clock skipped.
+std::string HorizonLines(const ChartState& state, double dayStartUt, double dayEndUt);
+
+// With a place set, the information text info of the event at jdUt (UT) with
+// what the place sees of an eclipse it names: "..., total lunar eclipse, visible
+// here" (the Moon above the horizon at greatest eclipse) or "..., not visible
+// here"; "..., total solar eclipse, partial solar eclipse here, magnitude 0.43"
+// or "..., not visible here". Unchanged without a place, for a text that names
+// no eclipse, and when the ephemeris cannot tell.
+std::string EclipseInfoHere(const ChartState& state, const std::string& info, double jdUt);
+
 // Intraday chart only: vertical markers, line width 2, at the local times of the
 // selected day's lunar events (fullnew, distance, declination, latitude of moonDb).
 // Expects fields to hold four empty slots. Leaves the foreground black. Returns the

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "state/ChartPalette.h"
+#include "state/MoonHorizon.h"
 
 namespace events {
 
@@ -45,6 +46,10 @@ enum EventGroup : unsigned {
     kPlanetEvents = 16,      ///< planets: planets.db distance and declination
     kSeasonEvents = 32,      ///< seasons: equinoxes and solstices
     kAllEvents = 63,
+    /// horizon: moonrise, transit and moonset at the user's place. Computed, not
+    /// read from a file, and only with a place set; not in kAllEvents (a year is
+    /// over a thousand events): asked for by name.
+    kHorizonEvents = 64,
 };
 
 /// The search of the generator (selwick-events) that fills a table.
@@ -172,6 +177,35 @@ template <typename Visit>
 constexpr void ForEachKindOf(EventFile file, std::string_view table, Visit visit) {
     for (const EventKind& kind : kEventKinds)
         if (kind.file == file && kind.table == table) visit(kind);
+}
+
+/// One kind of the Moon's horizon events at the user's place
+/// (ChartState::moonHorizon), computed for the day rather than read from a file.
+struct HorizonKind {
+    HorizonEvent::Kind kind;
+    std::string_view listText;   ///< "Moonrise": the list's line is "Moonrise at 6:58"
+    std::string_view noneText;   ///< the line of a day without one; empty for transit
+    std::string_view exportKind;  ///< export kind within category kHorizonCategory
+    bool valueIsAzimuth;         ///< the exported value: azimuth, else the altitude
+    std::uint32_t markerColour;  ///< intraday marker (0x00BBGGRR)
+    std::string_view summary;    ///< the calendar's summary before the value
+};
+
+inline constexpr std::string_view kHorizonGroupName = "horizon";
+inline constexpr std::string_view kHorizonCategory = "horizon";
+
+/// The horizon kinds in the order of a day's "none" lines.
+inline constexpr HorizonKind kHorizonKinds[] = {
+    {HorizonEvent::Kind::Rise, "Moonrise", "No moonrise", "rise", true, chart::kOrange, "Moonrise"},
+    {HorizonEvent::Kind::Transit, "Moon Transit", "", "transit", false, chart::kOrange, "Moon transit"},
+    {HorizonEvent::Kind::Set, "Moonset", "No moonset", "set", true, chart::kOrange, "Moonset"},
+};
+
+/// The row of kHorizonKinds for kind.
+constexpr const HorizonKind& HorizonKindOf(HorizonEvent::Kind kind) {
+    for (const HorizonKind& row : kHorizonKinds)
+        if (row.kind == kind) return row;
+    return kHorizonKinds[0];
 }
 
 }  // namespace events

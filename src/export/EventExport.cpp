@@ -146,6 +146,54 @@ const EventKind* KindOf(const ExportedEvent& e) {
     return nullptr;
 }
 
+// The Moon's rises, transits and sets at the place of clockAndPlace, each local
+// day of first..last, with the lines the lists show; the value is the azimuth
+// (rise, set) or the altitude (transit) in degrees, to a tenth.
+void CollectHorizonEvents(const ChartState& clockAndPlace, CivilDate first, CivilDate last, EventExport& out) {
+    ChartState day;
+    day.tzOffset = clockAndPlace.tzOffset;
+    day.localClock = clockAndPlace.localClock;
+    const LocalClock& clock = ClockOf(day);
+    const std::int64_t lastDay = DaysFromCivil(last.year, last.month, last.day);
+    for (std::int64_t serial = DaysFromCivil(first.year, first.month, first.day); serial <= lastDay; ++serial) {
+        const CivilDate d = CivilFromDays(serial);
+        day.year = d.year;
+        day.month = static_cast<std::int16_t>(d.month);
+        day.day = static_cast<std::int16_t>(d.day);
+        day.hour = 0;
+        day.minute = 0;
+        JulianDate(day);
+        const double startUt = day.julianDate;
+        const double endUt = clock.MidnightAfter(day, startUt, 1);
+        if (!(endUt > startUt)) continue;  // a day the clock skipped
+        HorizonSpan span;
+        try {
+            span = clockAndPlace.moonHorizon->EventsBetween(startUt, endUt);
+        } catch (const std::exception& e) {
+            out.problems.push_back(std::string("moonrise and moonset unavailable: ") + e.what());
+            return;
+        }
+        for (const HorizonEvent& h : span.events) {
+            const events::HorizonKind& kind = events::HorizonKindOf(h.kind);
+            ExportedEvent e;
+            e.julianDate = h.jdUt;
+            e.utSeconds = std::llround((h.jdUt - kUnixEpochJd) * kSecondsPerDay);
+            e.offsetSeconds = static_cast<std::int32_t>(std::lround(clock.OffsetAtUt(day, h.jdUt) * 3600));
+            e.category = std::string(events::kHorizonCategory);
+            e.kind = std::string(kind.exportKind);
+            e.body = "Moon";
+            char value[32];
+            std::snprintf(value, sizeof value, "%.1f", kind.valueIsAzimuth ? h.azimuth : h.altitude);
+            e.info.valueText = value;
+            e.info.value = std::strtod(value, nullptr);
+            e.info.hasValue = true;
+            e.info.unit = "degrees";
+            e.line = HorizonEventLine(day, h, startUt, endUt);
+            out.events.push_back(std::move(e));
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<EventGroupName> EventGroupNames() {
@@ -164,11 +212,14 @@ unsigned ParseEventGroups(std::string_view list, std::string* unknown) {
         const std::string_view name = Trim(list.substr(0, comma));
         const auto it = std::find_if(std::begin(kEventKinds), std::end(kEventKinds),
                                      [&](const EventKind& kind) { return kind.groupName == name; });
-        if (it == std::end(kEventKinds)) {
+        if (name == events::kHorizonGroupName) {
+            groups |= events::kHorizonEvents;
+        } else if (it == std::end(kEventKinds)) {
             if (unknown) *unknown = std::string(name);
             return 0;
+        } else {
+            groups |= it->group;
         }
-        groups |= it->group;
         if (comma == std::string_view::npos) break;
         list.remove_prefix(comma + 1);
     }
@@ -310,7 +361,16 @@ EventExport CollectEvents(const ChartState& clockAndFiles, CivilDate first, Civi
                 double dayStart = 0;
                 double dayEnd = 0;
                 days.boundsOf(e.utSeconds + e.offsetSeconds, dayStart, dayEnd);
-                e.line = EventListLine(s, name, fields, dayStart, dayEnd, kind->listInfo);
+                // At a place, an eclipse says whether it is seen there, in its line and its eclipse text.
+                EventFields shown = fields;
+                if (moon && clockAndFiles.moonHorizon && kind->listInfo) {
+                    const std::string info = fields[2].text();
+                    if (const std::string here = EclipseInfoHere(clockAndFiles, info, jd); here != info) {
+                        shown[2] = FieldValue(here);
+                        if (!e.info.eclipse.empty()) e.info.eclipse += here.substr(info.size());
+                    }
+                }
+                e.line = EventListLine(s, name, shown, dayStart, dayEnd, kind->listInfo);
                 e.revisedUtSeconds = revised;
                 if (moon) ++rowsByLocalDay[FloorDiv(e.utSeconds + e.offsetSeconds, kSecondsPerDay)];
                 if (!uids.insert(EventUid(e)).second) {
@@ -333,6 +393,9 @@ EventExport CollectEvents(const ChartState& clockAndFiles, CivilDate first, Civi
         if (failure.empty()) failure = db->contractProblem();
         if (!failure.empty()) out.problems.push_back(EventFileNote(*db, failure));
     }
+
+    if ((groups & events::kHorizonEvents) && clockAndFiles.moonHorizon)
+        CollectHorizonEvents(clockAndFiles, first, last, out);
 
     std::stable_sort(out.events.begin(), out.events.end(),
                      [](const ExportedEvent& a, const ExportedEvent& b) { return a.utSeconds < b.utSeconds; });
@@ -367,6 +430,12 @@ std::string EventSummary(const ExportedEvent& e) {
     }
     if (e.category == "planet-declination" && (max || min)) {
         return e.body + " farthest " + (max ? "north, " : "south, ") + ValueWithUnit(e, true);
+    }
+    if (e.category == events::kHorizonCategory) {
+        for (const events::HorizonKind& h : events::kHorizonKinds)
+            if (h.exportKind == e.kind)
+                return std::string(h.summary) + (h.valueIsAzimuth ? ", azimuth " : ", altitude ") +
+                       ValueWithUnit(e, false);
     }
     return e.line;  // a row without min or max: the list's own words
 }

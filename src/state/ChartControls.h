@@ -22,6 +22,9 @@ public:
     // View > More in the Lists ticked: the lists add the quarters, the seasons
     // and the Moon's phase, illumination and age. Off unless a selection says so.
     virtual bool moreInLists() const { return false; }
+    // Show Altitude ticked: with a place set (ChartState::moonHorizon) the
+    // intraday chart adds the Moon's altitude there. Off unless a selection says so.
+    virtual bool showAltitude() const { return false; }
 };
 
 // Where the redraw writes the date caption and the two event lists.

@@ -19,6 +19,7 @@ inline constexpr std::uint32_t kLightGrey = 14737632;  // weekend shading
 inline constexpr std::uint32_t kSilver = 12632256;     // inner grid
 inline constexpr std::uint32_t kGrey = 10526880;       // middle line
 inline constexpr std::uint32_t kWatermarkGrey = 11579568;
+inline constexpr std::uint32_t kOrange = 0x000080FF;  // the Moon's altitude at a place, and its markers
 
 // Bands in the margin above the frame (whose top edge is at 600): the monthly
 // chart's turning-point ticks and the intraday chart's event markers run from

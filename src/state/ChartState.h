@@ -17,6 +17,7 @@
 #include <string>
 
 #include "state/LocalClock.h"
+#include "state/MoonHorizon.h"
 #include "state/PositionSource.h"
 
 class EventDatabase;
@@ -71,6 +72,10 @@ struct ChartState {
     // itself, or the ephemeris (src/ephemeris). Read it through PositionSourceOf
     // (src/astro/ModelPositionSource.h).
     std::shared_ptr<const PositionSource> positionSource;
+
+    // Where the user is: unset when no place is set (the designed program, which
+    // knows none), or the Moon's horizon at the chosen place (src/ephemeris).
+    std::shared_ptr<const MoonHorizon> moonHorizon;
 };
 
 /// The clock of state: its named zone, or the fixed offset tzOffset.

@@ -180,6 +180,14 @@ ExportEventsDialog::ExportEventsDialog(QDate shown, QWidget* parent) : QDialog(p
         groupChecks.emplace_back(check, g.group);
         connect(check, &QCheckBox::toggled, this, [this] { update(); });
     }
+    // Moonrise, transit and moonset at the place of Options > Place...: not in the
+    // default export (a year is over a thousand events); without a place it adds none.
+    auto* horizon = new QCheckBox(QStringLiteral("Horizon (moonrise, transit, moonset at your place)"), kinds);
+    horizon->setObjectName(QStringLiteral("horizonCheck"));
+    horizon->setChecked(false);
+    kindsLayout->addWidget(horizon);
+    groupChecks.emplace_back(horizon, events::kHorizonEvents);
+    connect(horizon, &QCheckBox::toggled, this, [this] { update(); });
     auto* alarmRow = new QHBoxLayout;
     alarmCheck = new QCheckBox(QStringLiteral("&Reminder (iCalendar)"), kinds);
     alarmMinutes = new QSpinBox(kinds);

@@ -46,6 +46,8 @@
 #include "ui/GoToDateDialog.h"
 #include "ui/ExportEventsDialog.h"
 #include "ui/Twips.h"
+#include "ui/PlaceDialog.h"
+#include "ui/PlaceOption.h"
 #include "ui/ZoneDialog.h"
 #include "ui/frmAbout.h"
 #include "zones/NamedZone.h"
@@ -287,6 +289,7 @@ public:
     bool showDeclination() const override { return form_.Check1[0]->isChecked(); }
     bool showLatitude() const override { return form_.Check1[1]->isChecked(); }
     bool moreInLists() const override { return form_.mnuMoreItem != nullptr && form_.mnuMoreItem->isChecked(); }
+    bool showAltitude() const override { return form_.placeOption_ != nullptr && form_.placeOption_->showAltitude(); }
 
 private:
     const Form1& form_;
@@ -533,6 +536,23 @@ void Form1::createZoneCommands() {
     cmdTimeZone->setGeometry(TwipsRect(1710, 4080, 300, 300));
     cmdTimeZone->setFocusPolicy(Qt::TabFocus);
     connect(cmdTimeZone, &QToolButton::clicked, this, &Form1::onTimeZoneCommandChosen);
+
+    // Options > Place... and Show Altitude; the dialog suggests the selected named zone's city.
+    placeOption_ = new PlaceOption(
+        settings_, state_, mnuOptions, Frame1,
+        [this] {
+            return List1->currentRow() == kNamedZoneIndex && namedZone_ ? QString::fromStdString(namedZone_->Name())
+                                                                        : QString();
+        },
+        [this] {
+            return services_.ephemerisFolder.isEmpty() ? ephemeris::EphemerisFolder()
+                                                       : QFile::encodeName(services_.ephemerisFolder).toStdString();
+        },
+        [this](const QString& why) {
+            if (services_.messages) services_.messages->warning(this, QStringLiteral("Place"), why);
+        },
+        this);
+    connect(placeOption_, &PlaceOption::changed, this, [this] { redrawChart(); });
 }
 
 void Form1::connectHandlers() {
@@ -607,6 +627,7 @@ void Form1::load() {
     }
 
     mnuMoreItem->setChecked(MoreValueFromText(settings_.read(QStringLiteral("More"), QStringLiteral("0"))) == 1);
+    placeOption_->restore();
 
     state_.chartMode = "D";
     onDayScrollChanged();
@@ -946,6 +967,7 @@ void Form1::unload() {
     if (loaded_) storeWindowSize();
     if (aboutBox_) aboutBox_->close();
     if (zoneDialog_) zoneDialog_->close();
+    if (placeOption_ && placeOption_->dialog()) placeOption_->dialog()->close();
     CloseEventDatabases(state_);
     emit unloaded();
 }

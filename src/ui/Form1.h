@@ -51,6 +51,7 @@ class QTextEdit;
 class QToolButton;
 class NamedZoneClock;
 class ZoneDialog;
+class PlaceOption;
 class frmAbout;
 
 class Form1 final : public QMainWindow {
@@ -75,6 +76,8 @@ public:
     ZoneDialog* zoneDialog() const { return zoneDialog_; }
     // The Go to Date dialog, or null before it was first opened.
     GoToDateDialog* goToDateDialog() const { return goToDateDialog_; }
+    // Options > Place... with its dialog and the Show Altitude check box.
+    PlaceOption* placeOption() const { return placeOption_; }
 
     // Controls, named as the window's designer placed them.
     ChartPicture* Picture9 = nullptr;
@@ -256,6 +259,7 @@ private:
     std::uint64_t marksGeneration_ = 0;
     bool marksRead_ = false;
     int wheelAngle_ = 0;    // wheel turn not yet a whole notch
+    PlaceOption* placeOption_ = nullptr;  // a child of the window
     // The ephemeris source, opened at the first need, behind the model's fallback.
     std::shared_ptr<const FallbackPositionSource> ephemeris_;
     // The user has been told of the ephemeris's failure; cleared by a redraw that

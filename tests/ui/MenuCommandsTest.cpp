@@ -206,7 +206,7 @@ TEST(Menu, CaptionsInOrder) {
     EXPECT_EQ(tutorial, (QStringList{"Tutorial &1", "Tutorial &2"}));
     QStringList options;
     for (QAction* a : form.mnuOptions->actions()) options << a->text();
-    EXPECT_EQ(options, (QStringList{"&Time Zone..."}));
+    EXPECT_EQ(options, (QStringList{"&Time Zone...", "&Place..."}));
 }
 
 }  // namespace

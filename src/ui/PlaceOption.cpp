@@ -1,0 +1,98 @@
+#include "ui/PlaceOption.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QMenu>
+#include <QWidget>
+
+#include <utility>
+
+#include "ephemeris/MoonHorizonSource.h"
+#include "state/ChartPalette.h"
+#include "state/ChartState.h"
+#include "ui/OptionSettings.h"
+#include "ui/PlaceDialog.h"
+#include "ui/Twips.h"
+
+PlaceOption::PlaceOption(OptionSettings& settings, ChartState& state, QMenu* optionsMenu, QWidget* settingsFrame,
+                         std::function<QString()> zoneName, std::function<std::string()> ephemerisFolder,
+                         std::function<void(const QString&)> warn, QWidget* dialogParent)
+    : QObject(dialogParent),
+      settings_(settings),
+      state_(state),
+      zoneName_(std::move(zoneName)),
+      ephemerisFolder_(std::move(ephemerisFolder)),
+      warn_(std::move(warn)),
+      dialogParent_(dialogParent) {
+    mnuPlaceItem = optionsMenu->addAction(QStringLiteral("&Place..."));
+    mnuPlaceItem->setToolTip(QStringLiteral("Where you are: moonrise, moonset and the Moon's altitude there"));
+    connect(mnuPlaceItem, &QAction::triggered, this, &PlaceOption::openDialog);
+
+    // Below Show Latitude, with the curve's colour beside it as its legend.
+    chkAltitude = new QCheckBox(QStringLiteral("Show Altitude"), settingsFrame);
+    chkAltitude->setObjectName(QStringLiteral("chkAltitude"));
+    chkAltitude->setGeometry(TwipsRect(240, 5790, 1335, 225));
+    chkAltitude->setToolTip(QStringLiteral("The Moon's altitude at your place on the intraday chart (Options > Place...)"));
+    chkAltitude->setEnabled(false);
+    auto* legend = new QWidget(settingsFrame);
+    legend->setObjectName(QStringLiteral("altitudeLegend"));
+    legend->setGeometry(TwipsToPixels(1590), TwipsToPixels(5895), TwipsToPixels(1935) - TwipsToPixels(1590), 2);
+    legend->setAutoFillBackground(true);
+    QPalette palette = legend->palette();
+    const std::uint32_t bgr = chart::kOrange;
+    palette.setColor(QPalette::Window, QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF));
+    legend->setPalette(palette);
+    connect(chkAltitude, &QCheckBox::toggled, this, [this](bool checked) {
+        settings_.write(QStringLiteral("Altit"), checked ? QStringLiteral("1") : QStringLiteral("0"));
+        emit changed();
+    });
+}
+
+void PlaceOption::restore() {
+    const QSignalBlocker quiet(chkAltitude);
+    chkAltitude->setChecked(settings_.read(QStringLiteral("Altit"), QStringLiteral("1")) != QStringLiteral("0"));
+    const PlaceParse stored = ParsePlace(settings_.read(QStringLiteral("Place"), QString()).trimmed().toStdString());
+    // A text that is no place is left in the store, and means no place.
+    if (stored.place) applyPlace(stored.place);
+}
+
+bool PlaceOption::showAltitude() const { return place_.has_value() && chkAltitude->isChecked(); }
+
+bool PlaceOption::applyPlace(const std::optional<Place>& place) {
+    std::shared_ptr<const MoonHorizon> horizon;
+    if (place) {
+        try {
+            horizon = ephemeris::OpenMoonHorizon(ephemerisFolder_(), *place);
+        } catch (const std::exception& e) {
+            if (warn_) warn_(QString::fromUtf8(e.what()));
+            return false;
+        }
+    }
+    place_ = place;
+    state_.moonHorizon = std::move(horizon);
+    chkAltitude->setEnabled(place_.has_value());
+    mnuPlaceItem->setToolTip(place_ ? QStringLiteral("Where you are: %1").arg(QString::fromStdString(PlaceDisplayText(*place_)))
+                                    : QStringLiteral("Where you are: moonrise, moonset and the Moon's altitude there"));
+    return true;
+}
+
+bool PlaceOption::choosePlace(const std::optional<Place>& place) {
+    if (!applyPlace(place)) return false;
+    settings_.write(QStringLiteral("Place"), place ? QString::fromStdString(PlaceText(*place)) : QString());
+    emit changed();
+    return true;
+}
+
+void PlaceOption::openDialog() {
+    if (!dialog_) {
+        dialog_ = new PlaceDialog(ReadZoneCities(), dialogParent_);
+        connect(dialog_, &QDialog::accepted, this, [this] {
+            if (dialog_->cleared())
+                choosePlace(std::nullopt);
+            else if (dialog_->chosenPlace())
+                choosePlace(dialog_->chosenPlace());
+        });
+    }
+    dialog_->prepare(place_, zoneName_ ? zoneName_() : QString());
+    dialog_->open();
+}

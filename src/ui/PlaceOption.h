@@ -1,0 +1,71 @@
+// Main window: the user's place as an option. Owns the Options > Place... command
+// with its dialog, the "Show Altitude" check box (usable while a place is set),
+// its legend bar, and the two stored texts of section "Opt": "Place", the place
+// as decimal degrees ("52.52,13.405", empty for no place), and "Altit", "1" or
+// "0" for Show Altitude. A stored place that ParsePlace refuses means no place,
+// and its text stays in the store. With a place, ChartState::moonHorizon holds
+// the ephemeris's horizon there; without one it is unset and every chart and list
+// is as it is without this option.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "astro/Place.h"
+
+class OptionSettings;
+class PlaceDialog;
+class QAction;
+class QCheckBox;
+class QMenu;
+class QWidget;
+struct ChartState;
+
+class PlaceOption final : public QObject {
+    Q_OBJECT
+public:
+    /// zoneName gives the selected named zone (empty for a fixed offset), whose
+    /// city the dialog suggests; ephemerisFolder the folder of the ephemeris files;
+    /// warn tells the user why the ephemeris cannot serve.
+    PlaceOption(OptionSettings& settings, ChartState& state, QMenu* optionsMenu, QWidget* settingsFrame,
+                std::function<QString()> zoneName, std::function<std::string()> ephemerisFolder,
+                std::function<void(const QString&)> warn, QWidget* dialogParent);
+
+    /// Takes the stored place and Show Altitude (at start-up, before the first chart).
+    void restore();
+
+    /// Show Altitude ticked while a place is set.
+    bool showAltitude() const;
+
+    /// Sets the place (or none), stores it and signals changed; false, changing
+    /// nothing, when the ephemeris cannot serve it.
+    bool choosePlace(const std::optional<Place>& place);
+
+    const std::optional<Place>& place() const { return place_; }
+    PlaceDialog* dialog() const { return dialog_; }
+
+    QAction* mnuPlaceItem = nullptr;
+    QCheckBox* chkAltitude = nullptr;
+
+signals:
+    /// The place or Show Altitude changed: the chart wants a redraw.
+    void changed();
+
+private:
+    void openDialog();
+    bool applyPlace(const std::optional<Place>& place);
+
+    OptionSettings& settings_;
+    ChartState& state_;
+    std::function<QString()> zoneName_;
+    std::function<std::string()> ephemerisFolder_;
+    std::function<void(const QString&)> warn_;
+    QWidget* dialogParent_;
+    PlaceDialog* dialog_ = nullptr;
+    std::optional<Place> place_;
+};

@@ -1,0 +1,105 @@
+// Places: the forms that are read, and the bad places that are refused with one line.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "astro/Place.h"
+
+namespace {
+
+constexpr double kDegreeTolerance = 1e-9;
+
+TEST(PlaceTest, ReadsDecimalAndDegreeMinuteForms) {
+    const struct {
+        const char* id;
+        const char* text;
+        double latitude, longitude, elevation;
+    } cases[] = {
+        {"1.1 decimal", "52.52,13.405", 52.52, 13.405, 0},
+        {"1.2 decimal with elevation", "52.52,13.405,34", 52.52, 13.405, 34},
+        {"1.3 south west", "-33.87,-70.65", -33.87, -70.65, 0},
+        {"1.4 blanks", " 52.52 , 13.405 , 34 ", 52.52, 13.405, 34},
+        {"1.5 blanks between", "52.52 13.405", 52.52, 13.405, 0},
+        {"1.6 signed elevation", "31.5,35.5,-420", 31.5, 35.5, -420},
+        {"1.7 bounds", "-90,180,9000", -90, 180, 9000},
+        {"1.8 other bounds", "90,-180,-500", 90, -180, -500},
+        {"2.1 degrees minutes", "52°31'N 13°24'E", 52 + 31 / 60.0, 13.4, 0},
+        {"2.2 with seconds", "52°31'12\"N, 13°24'36\"E", 52 + 31 / 60.0 + 12 / 3600.0, 13 + 24 / 60.0 + 36 / 3600.0, 0},
+        {"2.3 south west", "33°52'S 151°12'W", -(33 + 52 / 60.0), -151.2, 0},
+        {"2.4 blanks and primes", "52° 31′ N 13° 24′ E", 52 + 31 / 60.0, 13.4, 0},
+        {"2.5 decimal minutes", "52°31.5'N 13°24'E", 52.525, 13.4, 0},
+        {"2.6 letters only", "52.52N 13.405E", 52.52, 13.405, 0},
+        {"2.7 longitude first", "13°24'E 52°31'N", 52 + 31 / 60.0, 13.4, 0},
+        {"2.8 elevation in metres", "52°31'N 13°24'E 34m", 52 + 31 / 60.0, 13.4, 34},
+        {"2.9 small letters", "78°13'n 15°39'e", 78 + 13 / 60.0, 15.65, 0},
+    };
+    for (const auto& c : cases) {
+        const PlaceParse parsed = ParsePlace(c.text);
+        ASSERT_TRUE(parsed.place.has_value()) << c.id << ": " << parsed.problem;
+        EXPECT_TRUE(parsed.problem.empty()) << c.id;
+        EXPECT_NEAR(parsed.place->latitude, c.latitude, kDegreeTolerance) << c.id;
+        EXPECT_NEAR(parsed.place->longitude, c.longitude, kDegreeTolerance) << c.id;
+        EXPECT_NEAR(parsed.place->elevationMetres, c.elevation, kDegreeTolerance) << c.id;
+        // What is stored reads back to the same place.
+        const PlaceParse again = ParsePlace(PlaceText(*parsed.place));
+        ASSERT_TRUE(again.place.has_value()) << c.id << ": " << PlaceText(*parsed.place);
+        EXPECT_EQ(again.place->latitude, parsed.place->latitude) << c.id;
+        EXPECT_EQ(again.place->longitude, parsed.place->longitude) << c.id;
+        EXPECT_EQ(again.place->elevationMetres, parsed.place->elevationMetres) << c.id;
+    }
+}
+
+TEST(PlaceTest, RefusesBadPlacesWithOneLine) {
+    const struct {
+        const char* id;
+        std::string text;
+        const char* problem;  // the whole line
+    } cases[] = {
+        {"3.1 latitude above", "90.5,13", "latitude 90.5 is outside -90 to 90 degrees"},
+        {"3.2 latitude below", "-91,13", "latitude -91 is outside -90 to 90 degrees"},
+        {"3.3 latitude by minutes", "89°60'N 13°E", "'89°60'N 13°E' is not a place: minutes must be below 60"},
+        {"3.4 latitude in letters", "91°N 13°E", "latitude 91 is outside -90 to 90 degrees"},
+        {"3.5 longitude above", "52,180.001", "longitude 180.001 is outside -180 to 180 degrees"},
+        {"3.6 longitude below", "52,-181", "longitude -181 is outside -180 to 180 degrees"},
+        {"3.7 elevation below", "52,13,-501", "elevation -501 m is outside -500 to 9000 m"},
+        {"3.8 elevation above", "52,13,9000.5", "elevation 9000.5 m is outside -500 to 9000 m"},
+        {"4.1 text", "Berlin",
+         "'Berlin' is not a place: give LAT,LON[,ELEV] in degrees, such as 52.52,13.405 or 52°31'N 13°24'E"},
+        {"4.2 empty", "",
+         "'' is not a place: give LAT,LON[,ELEV] in degrees, such as 52.52,13.405 or 52°31'N 13°24'E"},
+        {"4.3 nan", "nan,13",
+         "'nan,13' is not a place: give LAT,LON[,ELEV] in degrees, such as 52.52,13.405 or 52°31'N 13°24'E"},
+        {"4.4 nan longitude", "52,NaN",
+         "'52,NaN' is not a place: give LAT,LON[,ELEV] in degrees, such as 52.52,13.405 or 52°31'N 13°24'E"},
+        {"4.5 infinity", "inf,13",
+         "'inf,13' is not a place: give LAT,LON[,ELEV] in degrees, such as 52.52,13.405 or 52°31'N 13°24'E"},
+        {"4.6 one number", "52.52",
+         "'52.52' is not a place: give LAT,LON[,ELEV] in degrees, such as 52.52,13.405 or 52°31'N 13°24'E"},
+        {"4.7 four numbers", "52,13,34,5",
+         "'52,13,34,5' is not a place: give LAT,LON[,ELEV] in degrees, such as 52.52,13.405 or 52°31'N 13°24'E"},
+        {"4.8 elevation text", "52,13,high", "'52,13,high' is not a place: the elevation must be a number of metres"},
+        {"4.9 exponent", "5e1,13",
+         "'5e1,13' is not a place: give LAT,LON[,ELEV] in degrees, such as 52.52,13.405 or 52°31'N 13°24'E"},
+        {"5.1 two latitudes", "52°N 13°N", "'52°N 13°N' is not a place: give one latitude (N or S) and one longitude (E or W)"},
+        {"5.2 sign and letter", "-52°N 13°E", "'-52°N 13°E' is not a place: give a sign or a hemisphere letter, not both"},
+        {"5.3 seconds", "52°31'60\"N 13°E", "'52°31'60\"N 13°E' is not a place: seconds must be below 60"},
+        {"5.4 control character", std::string("52,13\n"),
+         "'52,13\\x0A' is not a place: give LAT,LON[,ELEV] in degrees, such as 52.52,13.405 or 52°31'N 13°24'E"},
+        {"5.5 trailing comma", "52,13,", "'52,13,' is not a place: the elevation must be a number of metres"},
+    };
+    for (const auto& c : cases) {
+        const PlaceParse parsed = ParsePlace(c.text);
+        EXPECT_FALSE(parsed.place.has_value()) << c.id;
+        EXPECT_EQ(parsed.problem, c.problem) << c.id;
+        EXPECT_EQ(parsed.problem.find('\n'), std::string::npos) << c.id;
+    }
+}
+
+TEST(PlaceTest, DisplayText) {
+    EXPECT_EQ(PlaceDisplayText({52.52, 13.405, 0}), "52°31.2'N 13°24.3'E");
+    EXPECT_EQ(PlaceDisplayText({-33.87, -70.65, 520}), "33°52.2'S 70°39.0'W, 520 m");
+    EXPECT_EQ(PlaceDisplayText({59.99999, 0, 0}), "60°0.0'N 0°0.0'E");
+}
+
+}  // namespace
