@@ -9,7 +9,6 @@
 #include "export/EventExport.h"
 #include "state/ChartControls.h"
 #include "state/ChartPalette.h"
-#include "surface/DrawingSurface.h"
 #include "zones/NamedZone.h"
 
 namespace {
@@ -79,8 +78,6 @@ QString Degrees(double value) {
 }
 
 }  // namespace
-
-QPointF PointerTwips(QPointF pixels) { return pixels * DrawingSurface::kTwipsPerPixel; }
 
 std::optional<ReadoutMoment> ReadoutMomentAt(const ChartState& chart, const ChartSelection& selection,
                                              QPointF twips) {

@@ -1,8 +1,9 @@
 // Main window: the readout under the pointer, the moment and the Moon's four
 // values at a point of the plot, and the event of a tick, marker or circle above it.
 //
-// The pointer reaches the chart's geometry through PointerTwips alone: pixels of
-// the picture box become twips from the chart's top-left corner, and everything
+// The pointer reaches the chart's geometry through ChartPicture::twipsAt alone:
+// pixels of the picture box, at whatever size the window gives it, become twips
+// from the chart's top-left corner, and everything
 // after that reads the plot geometry that the last redraw wrote into ChartState
 // (plotLeft, plotTop, plotWidth, plotHeight, columnWidth, columns). The moment
 // under x is the one the curves were sampled at there: on the monthly chart local
@@ -22,10 +23,6 @@
 #include "state/ChartState.h"
 
 class ChartSelection;
-
-// Twips from the chart's top-left corner of a pointer position given in pixels
-// of the picture box (15 twips a pixel at the designed size).
-QPointF PointerTwips(QPointF pixels);
 
 // A local moment of the chart's clock.
 struct ReadoutMoment {

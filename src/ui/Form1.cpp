@@ -1061,7 +1061,7 @@ void Form1::onChartWheel(int angleDelta) {
 
 std::optional<ChartReadout> Form1::readoutAt(QPointF pixels) const {
     try {
-        return ReadoutAt(state_, *selection_, PointerTwips(pixels));
+        return ReadoutAt(state_, *selection_, Picture9->twipsAt(pixels));
     } catch (const std::exception&) {
         return std::nullopt;  // a source that cannot serve this moment shows no readout
     }
@@ -1077,7 +1077,7 @@ std::optional<QString> Form1::markAt(QPointF pixels) {
         marksGeneration_ = picture_.generation();
         marksRead_ = true;
     }
-    return MarkAt(marks_, PointerTwips(pixels));
+    return MarkAt(marks_, Picture9->twipsAt(pixels));
 }
 
 void Form1::onChartPointer(QPointF pixels) {
@@ -1087,7 +1087,7 @@ void Form1::onChartPointer(QPointF pixels) {
     }
     // Marks stand above the plot only: the events are read there alone.
     const std::optional<QString> mark =
-        PointerTwips(pixels).y() < state_.plotTop ? markAt(pixels) : std::nullopt;
+        Picture9->twipsAt(pixels).y() < state_.plotTop ? markAt(pixels) : std::nullopt;
     lblStatus->setText(mark ? *mark : note_);
 }
 

@@ -1,6 +1,7 @@
 // The readout under the pointer: the moment under a point of the plot on the
 // monthly and intraday charts, fixed offsets and a named zone on its change day,
 // and values equal to `selwick-cli position` at that local moment.
+#include <QApplication>
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
@@ -147,3 +148,21 @@ TEST(Readout, StatusLineFollowsThePointer) {
 }
 
 }  // namespace
+
+// The chart grown with the window: the same point of the chart, at its new
+// pixels, gives the same readout.
+TEST(Readout, FollowsTheChartAtAnySize) {
+    UiHarness ui;
+    Form1& form = ui.startAt({2010, 4, 8});
+    form.onChartPointer({212, 188});
+    const QString designed = form.lblStatus->text();
+    ASSERT_TRUE(designed.startsWith(QStringLiteral("Sat 10 April 2010, 12:00 UT"))) << designed.toStdString();
+    form.show();
+    QApplication::processEvents();
+    form.resize(form.size() + QSize(800, 450));
+    QApplication::processEvents();
+    const double scale = form.Picture9->width() / 625.0;
+    ASSERT_GT(scale, 1.5);
+    form.onChartPointer(QPointF(212, 188) * scale);
+    EXPECT_EQ(form.lblStatus->text(), designed);
+}
