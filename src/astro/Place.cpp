@@ -1,5 +1,7 @@
 #include "astro/Place.h"
 
+#include "astro/PrintableText.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -7,22 +9,6 @@
 namespace {
 
 constexpr std::string_view kForms = "give LAT,LON[,ELEV] in degrees, such as 52.52,13.405 or 52°31'N 13°24'E";
-
-// The text as typed, control characters written \xNN, so that a message stays one line.
-std::string Printable(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
 
 // A number in a message: up to 10 significant digits, no exponent for ordinary values.
 std::string NumberText(double value) {
@@ -146,7 +132,7 @@ PlaceParse Refuse(std::string problem) { return {std::nullopt, std::move(problem
 }  // namespace
 
 PlaceParse ParsePlace(std::string_view text) {
-    const std::string notAPlace = "'" + Printable(text) + "' is not a place: ";
+    const std::string notAPlace = "'" + PrintableText(text) + "' is not a place: ";
     Scanner in(text);
     Angle first, second;
     std::string why;

@@ -3,31 +3,15 @@
 #include <cstdio>
 #include <iostream>
 
+#include "astro/PrintableText.h"
 #include "zones/NamedZone.h"
 
 namespace {
 
-// The text as typed, but with control characters written \xNN, so that the
-// message stays on one line.
-std::string Printable(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 // "unknown time zone 'Berlin'; did you mean Europe/Berlin?", or a pointer to the
 // list when no name is close.
 std::string UnknownZoneMessage(const std::string& name) {
-    const std::string what = "unknown time zone '" + Printable(name) + "'";
+    const std::string what = "unknown time zone '" + PrintableText(name) + "'";
     const std::vector<std::string> similar = SimilarZoneNames(name);
     if (similar.empty()) return what + " (selwick-cli zones lists the names, such as Europe/Berlin)";
     std::string names;
