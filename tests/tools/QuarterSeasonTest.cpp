@@ -241,6 +241,7 @@ TEST_F(GeneratedFiles, EachMomentMeetsItsDefinitionWithinASecond)
                 const std::size_t degreeSign = row.info.find("\u00B0");
                 ASSERT_EQ(degreeSign, row.info.size() - std::strlen("\u00B0")) << where;
                 ASSERT_TRUE(row.info[0] == '+' || row.info[0] == '-') << where;
+                EXPECT_NE(row.info.rfind("-0.00", 0), 0u) << where << ": zero has no minus sign";
                 ASSERT_EQ(row.info.find('.'), degreeSign - 3) << where;
                 EXPECT_NEAR(std::stod(row.info), declination, kDeclinationToleranceDegrees) << where;
             } else {

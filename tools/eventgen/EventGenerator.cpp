@@ -371,6 +371,15 @@ const Eclipse *MatchEclipse(const std::vector<Eclipse> &eclipses, double jdUt)
     return nullptr;
 }
 
+// A declination as the seasons table writes it, "+23.44°": at an equinox the
+// declination is an arcsecond or two either side of zero, and rounds to
+// "+0.00°" rather than "-0.00°".
+std::string SignedDegreesText(double degrees)
+{
+    const std::string text = Format("%+.2f\u00B0", degrees);
+    return text.rfind("-0.00", 0) == 0 ? "+" + text.substr(1) : text;
+}
+
 // The letter of the index-th kind of the file's table in the table of event
 // kinds: fullnew 0 "N", 1 "F"; quarters 0 "F", 1 "L"; distance 0 "A", 1 "P";
 // declination and latitude 0 "N", 1 "S"; seasons 0..3 "M", "J", "S", "D".
@@ -453,7 +462,7 @@ GeneratedEvents MakeTables(const Results &results, double beginJd, double endJd)
     for (const Season &season : results.seasons)
         rowsOf(KindFile::Planets, "seasons")
             .push_back({season.jdUt, KindLetter(KindFile::Planets, "seasons", season.quarter),
-                        Format("%+.2f\u00B0", season.declination), season.declination});
+                        SignedDegreesText(season.declination), season.declination});
 
     // The files hold the tables of the table of event kinds, the designed ones
     // first and in their order, then the later ones, so that the designed tables
