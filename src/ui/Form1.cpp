@@ -915,7 +915,14 @@ void Form1::onAboutChosen() {
         AboutLink home{services_.homePage.isEmpty() ? QStringLiteral("Selwick help") : services_.homePage,
                        homePage()};
         AboutLink second{QStringLiteral("Tutorial: reading the chart"), tutorialPage(1)};
-        aboutBox_ = std::make_unique<frmAbout>(services_.shell, std::move(home), std::move(second));
+        const bool helpHome = services_.homePage.isEmpty();
+        aboutBox_ = std::make_unique<frmAbout>(
+            [this, helpHome](const QUrl& target) {
+                openWithDesktop(target, target == homePage() && !helpHome ? QStringLiteral("the home page")
+                                        : target == homePage()            ? QStringLiteral("the help page")
+                                                                          : QStringLiteral("the tutorial page"));
+            },
+            std::move(home), std::move(second));
         aboutBox_->setWindowIcon(windowIcon());
     }
     aboutBox_->show();

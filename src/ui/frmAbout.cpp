@@ -23,10 +23,10 @@ void LinkLabel::mousePressEvent(QMouseEvent* event) {
     event->accept();
 }
 
-frmAbout::frmAbout(std::shared_ptr<ShellOpener> shell, AboutLink homeLink, AboutLink secondLink)
+frmAbout::frmAbout(std::function<void(const QUrl&)> open, AboutLink homeLink, AboutLink secondLink)
     : QDialog(nullptr,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      shell_(std::move(shell)) {
+      open_(std::move(open)) {
     setObjectName(QStringLiteral("frmAbout"));
     setModal(false);
     setSizeGripEnabled(false);
@@ -60,7 +60,9 @@ frmAbout::frmAbout(std::shared_ptr<ShellOpener> shell, AboutLink homeLink, About
         link->setFont(linkFont);
         SetTextColour(link, VbColour(0xFF0000));
         connect(link, &LinkLabel::activated, this,
-                [this](const QUrl& target) { shell_->open(this, target); });
+                [this](const QUrl& target) {
+                    if (open_) open_(target);
+                });
     }
 
     cmdOK = new QPushButton(this);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class QPushButton;
@@ -37,8 +38,8 @@ struct AboutLink {
 class frmAbout final : public QDialog {
     Q_OBJECT
 public:
-    // shell opens the links; it must outlive the box.
-    frmAbout(std::shared_ptr<ShellOpener> shell, AboutLink homeLink, AboutLink secondLink);
+    // open opens a link's target (with the desktop, saying so when it cannot).
+    frmAbout(std::function<void(const QUrl&)> open, AboutLink homeLink, AboutLink secondLink);
 
     QLabel* lblTitle = nullptr;
     QLabel* lblVersion = nullptr;
@@ -51,5 +52,5 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    std::shared_ptr<ShellOpener> shell_;
+    std::function<void(const QUrl&)> open_;
 };

@@ -12,6 +12,7 @@
 #include "UiTestSupport.h"
 #include "tests/chart/ChartTestSupport.h"
 #include "ui/ExportEventsDialog.h"
+#include "ui/frmAbout.h"
 #include "ui/ZoneDialog.h"
 
 namespace {
@@ -140,3 +141,25 @@ TEST(WindowNotes, ExportDialogLabelsShareTheirWidth) {
 }
 
 }  // namespace
+
+// The About box's links go the same way: a page the desktop cannot open is named.
+TEST(WindowNotes, AboutLinksTheDesktopCannotOpenAreNamed) {
+    UiHarness ui;
+    auto refusing = std::make_shared<RefusingShell>();
+    UiServices services = ui.services();
+    services.shell = refusing;
+    ui.form = std::make_unique<Form1>(services);
+    ui.form->load();
+    Form1& form = *ui.form;
+    form.mnuAboutItem->trigger();
+    frmAbout* about = form.aboutBox();
+    ASSERT_NE(about, nullptr);
+    QTest::mouseClick(about->Label3, Qt::LeftButton);
+    ASSERT_EQ(refusing->tried.size(), 1U);
+    EXPECT_EQ(refusing->tried[0], form.tutorialPage(1));
+    ASSERT_EQ(ui.messages->warnings.size(), 1U);
+    EXPECT_TRUE(ui.messages->warnings[0].contains(QStringLiteral("the tutorial page")))
+        << ui.messages->warnings[0].toStdString();
+    EXPECT_TRUE(ui.messages->warnings[0].contains(QDir::toNativeSeparators(form.tutorialPage(1).toLocalFile())))
+        << ui.messages->warnings[0].toStdString();
+}
