@@ -27,14 +27,19 @@ struct RefusingShell final : ShellOpener {
     }
 };
 
+// Starts the window of ui with shell as the desktop.
+Form1& StartWithShell(UiHarness& ui, std::shared_ptr<ShellOpener> shell) {
+    UiServices services = ui.services();
+    services.shell = std::move(shell);
+    ui.form = std::make_unique<Form1>(services);
+    ui.form->load();
+    return *ui.form;
+}
+
 TEST(WindowNotes, PagesAndChartsTheDesktopCannotOpenAreNamed) {
     UiHarness ui;
     auto refusing = std::make_shared<RefusingShell>();
-    UiServices services = ui.services();
-    services.shell = refusing;
-    ui.form = std::make_unique<Form1>(services);
-    ui.form->load();
-    Form1& form = *ui.form;
+    Form1& form = StartWithShell(ui, refusing);
     const QDir folder(ui.programFolder());
     {
         QFile help(folder.filePath(QStringLiteral("help.htm")));
@@ -146,11 +151,7 @@ TEST(WindowNotes, ExportDialogLabelsShareTheirWidth) {
 TEST(WindowNotes, AboutLinksTheDesktopCannotOpenAreNamed) {
     UiHarness ui;
     auto refusing = std::make_shared<RefusingShell>();
-    UiServices services = ui.services();
-    services.shell = refusing;
-    ui.form = std::make_unique<Form1>(services);
-    ui.form->load();
-    Form1& form = *ui.form;
+    Form1& form = StartWithShell(ui, refusing);
     form.mnuAboutItem->trigger();
     frmAbout* about = form.aboutBox();
     ASSERT_NE(about, nullptr);
