@@ -43,6 +43,17 @@ void JulianDate(ChartState& s) {
                    DayFraction(s) + s.minute / 1440.0;
 }
 
+LocalDaySpan LocalDayUt(const ChartState& clock, int year, int month, int day) {
+    ChartState s;
+    s.tzOffset = clock.tzOffset;
+    s.localClock = clock.localClock;
+    s.year = year;
+    s.month = static_cast<std::int16_t>(month);
+    s.day = static_cast<std::int16_t>(day);
+    JulianDate(s);
+    return {s.julianDate, ClockOf(s).MidnightAfter(s, s.julianDate, 1)};
+}
+
 double DayNumber(const ChartState& s) {
     const CalendarTerms t = Terms(s);
     const std::int32_t years = 367 * (s.year - 2000);

@@ -25,6 +25,18 @@ struct CivilDate {
 // Writes the Julian date (UT) of the moment held in state to state.julianDate.
 void JulianDate(ChartState& state);
 
+// A local calendar day on the clock of a state: from its first local midnight to
+// the next, 23, 24 or 25 hours later (JD, UT); the two are equal on a day the
+// clock skipped.
+struct LocalDaySpan {
+    double startUt = 0;
+    double endUt = 0;
+};
+
+// The local day year-month-day (day may run past the month's end) on the clock
+// of clock (its tzOffset and localClock; nothing else of it is read).
+LocalDaySpan LocalDayUt(const ChartState& clock, int year, int month, int day);
+
 // The position model's day number of the moment held in state (days from
 // 1999-12-31 0h UT), computed from the calendar terms to keep the full precision
 // of the time of day.

@@ -139,14 +139,13 @@ private:
     // Moon's distance that does not start with a number, a planet without a name
     // (EventRowProblem, the check the export makes too).
     void checkEventFiles() {
-        ChartState day;
-        day.year = selection_.year;
-        day.month = static_cast<std::int16_t>(selection_.month);
-        day.day = static_cast<std::int16_t>(selection_.day);
+        ChartState day;  // the reads' own state, on the chart's clock
         day.tzOffset = state_.tzOffset;
         day.localClock = state_.localClock;
-        JulianDate(day);  // local midnight, as the lists take the day
-        const double dayEnd = ClockOf(day).MidnightAfter(day, day.julianDate, 1);
+        // The day as the lists take it, from local midnight to local midnight.
+        const LocalDaySpan span = LocalDayUt(state_, selection_.year, selection_.month, selection_.day);
+        const double dayStart = span.startUt;
+        const double dayEnd = span.endUt;
         const struct {
             EventDatabase* db;
             std::vector<const char*> tables;
@@ -174,8 +173,8 @@ private:
                     EventFields fields{};
                     std::string rowFault;
                     const EventQueryResult result =
-                        f.moon ? ReadEventRow(day, f.db, table, day.julianDate, dayEnd, fields)
-                               : ForEachEventRow(day, f.db, table, day.julianDate, dayEnd, fields, [&] {
+                        f.moon ? ReadEventRow(day, f.db, table, dayStart, dayEnd, fields)
+                               : ForEachEventRow(day, f.db, table, dayStart, dayEnd, fields, [&] {
                                      if (rowFault.empty()) rowFault = EventRowProblem(*f.db, table, false, fields);
                                  });
                     std::string fault = result.problem();

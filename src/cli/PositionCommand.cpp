@@ -32,13 +32,10 @@ int RunPosition(const std::vector<std::string>& args) {
     if (place) state.moonHorizon = OpenHorizon(*place);
 
     // The local day that holds the moment, for the phase's name.
-    ChartState midnight = state;
-    midnight.day = static_cast<std::int16_t>(state.day + (state.hour * 60 + state.minute) / 1440);
-    midnight.hour = 0;
-    midnight.minute = 0;
-    JulianDate(midnight);
-    const double dayStartUt = midnight.julianDate;
-    const double dayEndUt = ClockOf(state).MidnightAfter(midnight, dayStartUt, 1);
+    const LocalDaySpan localDay =
+        LocalDayUt(state, state.year, state.month, state.day + (state.hour * 60 + state.minute) / 1440);
+    const double dayStartUt = localDay.startUt;
+    const double dayEndUt = localDay.endUt;
 
     PositionSourceOf(state).Compute(state);
     JulianDate(state);

@@ -118,14 +118,9 @@ public:
         const std::int64_t day = FloorDiv(localSeconds, kSecondsPerDay);
         if (day != day_) {
             const CivilDate d = CivilFromDays(day);
-            state_.year = d.year;
-            state_.month = static_cast<std::int16_t>(d.month);
-            state_.day = static_cast<std::int16_t>(d.day);
-            state_.hour = 0;
-            state_.minute = 0;
-            JulianDate(state_);
-            start_ = state_.julianDate;
-            end_ = ClockOf(state_).MidnightAfter(state_, start_, 1);
+            const LocalDaySpan span = LocalDayUt(state_, d.year, d.month, d.day);
+            start_ = span.startUt;
+            end_ = span.endUt;
             day_ = day;
         }
         startUt = start_;
@@ -150,21 +145,16 @@ const EventKind* KindOf(const ExportedEvent& e) {
 // day of first..last, with the lines the lists show; the value is the azimuth
 // (rise, set) or the altitude (transit) in degrees, to a tenth.
 void CollectHorizonEvents(const ChartState& clockAndPlace, CivilDate first, CivilDate last, EventExport& out) {
-    ChartState day;
+    ChartState day;  // the clock, for the offsets and lines
     day.tzOffset = clockAndPlace.tzOffset;
     day.localClock = clockAndPlace.localClock;
     const LocalClock& clock = ClockOf(day);
     const std::int64_t lastDay = DaysFromCivil(last.year, last.month, last.day);
     for (std::int64_t serial = DaysFromCivil(first.year, first.month, first.day); serial <= lastDay; ++serial) {
         const CivilDate d = CivilFromDays(serial);
-        day.year = d.year;
-        day.month = static_cast<std::int16_t>(d.month);
-        day.day = static_cast<std::int16_t>(d.day);
-        day.hour = 0;
-        day.minute = 0;
-        JulianDate(day);
-        const double startUt = day.julianDate;
-        const double endUt = clock.MidnightAfter(day, startUt, 1);
+        const LocalDaySpan localDay = LocalDayUt(clockAndPlace, d.year, d.month, d.day);
+        const double startUt = localDay.startUt;
+        const double endUt = localDay.endUt;
         if (!(endUt > startUt)) continue;  // a day the clock skipped
         HorizonSpan span;
         try {
