@@ -134,6 +134,10 @@ struct EventTable {
     EventFile file;
     std::string_view table;
     std::string_view nameColumn;  ///< the second column: "kind" or "body"
+    /// The body every row is of ("Moon", "Sun"); empty where the second column names it.
+    std::string_view body;
+    /// The unit of a value whose information text names none ("km"); else empty.
+    std::string_view unit;
     bool more;                    ///< read only with "More in the Lists"
     /// The intraday chart marks every row of the table in its kinds' colour,
     /// whatever the row's letter; else only rows of a kind, each in its colour.
@@ -143,14 +147,14 @@ struct EventTable {
 
 /// The tables of the event files, in the order the lists read them.
 inline constexpr EventTable kEventTables[] = {
-    {EventFile::Moon, "fullnew", "kind", false, false, GeneratorTask::MoonPhases},
-    {EventFile::Moon, "quarters", "kind", true, false, GeneratorTask::MoonQuarters},
-    {EventFile::Moon, "distance", "kind", false, true, GeneratorTask::MoonDistance},
-    {EventFile::Moon, "declination", "kind", false, true, GeneratorTask::MoonApparent},
-    {EventFile::Moon, "latitude", "kind", false, true, GeneratorTask::MoonApparent},
-    {EventFile::Planets, "distance", "body", false, false, GeneratorTask::PlanetDistance},
-    {EventFile::Planets, "declination", "body", false, false, GeneratorTask::PlanetDeclination},
-    {EventFile::Planets, "seasons", "kind", true, false, GeneratorTask::Seasons},
+    {EventFile::Moon, "fullnew", "kind", "Moon", "", false, false, GeneratorTask::MoonPhases},
+    {EventFile::Moon, "quarters", "kind", "Moon", "", true, false, GeneratorTask::MoonQuarters},
+    {EventFile::Moon, "distance", "kind", "Moon", "km", false, true, GeneratorTask::MoonDistance},
+    {EventFile::Moon, "declination", "kind", "Moon", "", false, true, GeneratorTask::MoonApparent},
+    {EventFile::Moon, "latitude", "kind", "Moon", "", false, true, GeneratorTask::MoonApparent},
+    {EventFile::Planets, "distance", "body", "", "", false, false, GeneratorTask::PlanetDistance},
+    {EventFile::Planets, "declination", "body", "", "", false, false, GeneratorTask::PlanetDeclination},
+    {EventFile::Planets, "seasons", "kind", "Sun", "", true, false, GeneratorTask::Seasons},
 };
 
 /// Whether kEventTables names the file's table.

@@ -342,12 +342,8 @@ EventExport CollectEvents(const ChartState& clockAndFiles, CivilDate first, Civi
                 e.category = kind->category;
                 e.info = ParseEventInfo(fields[2].text());
                 e.kind = kind->exportKind.empty() ? e.info.extreme : std::string(kind->exportKind);
-                if (kind->match == events::KindMatch::AnyBody) {
-                    e.body = fields[1].text();
-                } else {
-                    e.body = t.table == "seasons" ? "Sun" : "Moon";
-                    if (e.info.unit.empty() && t.table == "distance") e.info.unit = "km";
-                }
+                e.body = t.body.empty() ? fields[1].text() : std::string(t.body);
+                if (e.info.unit.empty()) e.info.unit = std::string(t.unit);
                 double dayStart = 0;
                 double dayEnd = 0;
                 days.boundsOf(e.utSeconds + e.offsetSeconds, dayStart, dayEnd);
