@@ -618,7 +618,7 @@ void Form1::load() {
 
     // The first chart is drawn from the stored source. A stored "1" whose files
     // are gone draws the model, says why, and stays stored for when they are back.
-    if (EphemerisValueFromText(settings_.read(QStringLiteral("Ephem"), QStringLiteral("0"))) == 1) {
+    if (OffByDefaultValueFromText(settings_.read(QStringLiteral("Ephem"), QStringLiteral("0"))) == 1) {
         QString why;
         state_.positionSource = ephemerisSource(&why);
         mnuEphemerisItem->setChecked(state_.positionSource != nullptr);
@@ -626,7 +626,7 @@ void Form1::load() {
             services_.messages->warning(this, QStringLiteral("Curves from the Ephemeris"), why);
     }
 
-    mnuMoreItem->setChecked(MoreValueFromText(settings_.read(QStringLiteral("More"), QStringLiteral("0"))) == 1);
+    mnuMoreItem->setChecked(OffByDefaultValueFromText(settings_.read(QStringLiteral("More"), QStringLiteral("0"))) == 1);
     placeOption_->restore();
 
     state_.chartMode = "D";

@@ -50,9 +50,7 @@ std::shared_ptr<const NamedZoneClock> NamedZoneFromText(const QString& text) {
     return NamedZoneClock::Open(text.toStdString());
 }
 
-int EphemerisValueFromText(const QString& text) { return text == QStringLiteral("1") ? 1 : 0; }
-
-int MoreValueFromText(const QString& text) { return text == QStringLiteral("1") ? 1 : 0; }
+int OffByDefaultValueFromText(const QString& text) { return text == QStringLiteral("1") ? 1 : 0; }
 
 int CheckValueFromText(const QString& text) {
     if (text == QStringLiteral("0")) return 0;

@@ -47,14 +47,11 @@ int TimeZoneIndexFromText(const QString& text, bool namedZoneKnown);
 // text ("UTC+2") that the time-zone library would read as some zone.
 std::shared_ptr<const NamedZoneClock> NamedZoneFromText(const QString& text);
 
-// The check-box value 0 or 1 of a stored "Latit" or "Declin" text; 1 for anything
+// The check-box value 0 or 1 of a stored "Latit", "Declin" or "Altit" text; 1 for anything
 // other than "0" and "1".
 int CheckValueFromText(const QString& text);
 
-// 1 (curves from the ephemeris) for a stored "Ephem" text "1"; 0 for anything else,
-// so that the model stays the default.
-int EphemerisValueFromText(const QString& text);
-
-// 1 (More in the Lists) for a stored "More" text "1"; 0 for anything else,
-// missing included.
-int MoreValueFromText(const QString& text);
+// 1 for a stored text "1"; 0 for anything else, missing included: the options
+// that are off unless chosen, "Ephem" (so that the model stays the default) and
+// "More".
+int OffByDefaultValueFromText(const QString& text);

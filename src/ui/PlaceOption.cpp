@@ -50,7 +50,7 @@ PlaceOption::PlaceOption(OptionSettings& settings, ChartState& state, QMenu* opt
 
 void PlaceOption::restore() {
     const QSignalBlocker quiet(chkAltitude);
-    chkAltitude->setChecked(settings_.read(QStringLiteral("Altit"), QStringLiteral("1")) != QStringLiteral("0"));
+    chkAltitude->setChecked(CheckValueFromText(settings_.read(QStringLiteral("Altit"), QStringLiteral("1"))) == 1);
     const PlaceParse stored = ParsePlace(settings_.read(QStringLiteral("Place"), QString()).trimmed().toStdString());
     // A text that is no place is left in the store, and means no place.
     if (stored.place) applyPlace(stored.place);
