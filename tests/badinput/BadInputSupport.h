@@ -184,12 +184,17 @@ inline ProgramRun RunProgram(const std::string& program, const std::vector<std::
 }
 
 // Whether this process may switch to user nobody (it runs as root) or needs not
-// (it does not run as root, so permissions already bite).
+// (it does not run as root, so permissions already bite). As nobody it must
+// still reach the build's programs: a checkout inside a folder only root may
+// enter (mktemp -d makes one) leaves nobody nothing to run.
 inline bool RootRightsCanBeDropped() {
     if (geteuid() != 0) return true;
+    char self[4096] = {};
+    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return false;
     // Tried in a child so that this process keeps its ids.
     const pid_t pid = fork();
-    if (pid == 0) _exit(setgid(kNogroup) == 0 && setuid(kNobody) == 0 ? 0 : 1);
+    if (pid == 0)
+        _exit(setgid(kNogroup) == 0 && setuid(kNobody) == 0 && access(self, X_OK) == 0 ? 0 : 1);
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;

@@ -346,7 +346,7 @@ TEST(EventFileLocked, UncommittedWriteIsNotSeen) {
 // nobody.
 TEST(EventFileUnreadable, FolderWithoutPermissions) {
     if (!badinput::RootRightsCanBeDropped())
-        GTEST_SKIP() << "running as root without the right to switch to user nobody, so chmod 000 denies nothing";
+        GTEST_SKIP() << "running as root and unable to act as user nobody here (no right to switch, or nobody cannot reach the build), so chmod 000 denies nothing";
     UiHarness ui;
     const fs::path folder = ui.programFolder().toStdString();
     CopyGeneratedFiles(folder);

@@ -104,7 +104,7 @@ TEST(GeneratorStopped, WhileATemporaryFileExists) {
 // writes anywhere, so the run is made as user nobody.
 TEST(GeneratorOutput, ReadOnlyFolderKeepsTheOldFiles) {
     if (!badinput::RootRightsCanBeDropped())
-        GTEST_SKIP() << "running as root without the right to switch to user nobody, so a read-only folder is "
+        GTEST_SKIP() << "running as root and unable to act as user nobody here (no right to switch, or nobody cannot reach the build), so a read-only folder is "
                         "writable";
     TempFolder dir;
     WriteOldFiles(dir);

@@ -181,7 +181,7 @@ class LyingFiles : public testing::TestWithParam<LyingCase> {};
 TEST_P(LyingFiles, NamedInTimeAndNothingWritten) {
     const LyingCase& c = GetParam();
     if (c.readOnlyFolder && !badinput::RootRightsCanBeDropped())
-        GTEST_SKIP() << "running as root without the right to switch to user nobody: a read-only folder denies nothing";
+        GTEST_SKIP() << "running as root and unable to act as user nobody here (no right to switch, or nobody cannot reach the build): a read-only folder denies nothing";
     Folder temp;
     const std::string folder = temp.path.string();
     WriteSoundFiles(temp.path);

@@ -297,7 +297,7 @@ const Row kRows[] = {
     {"9_read_only_folder",
      [](const fs::path& folder, const std::string& output) {
          if (!badinput::RootRightsCanBeDropped())
-             return std::string("skip: running as root without the right to switch to user nobody");
+             return std::string("skip: running as root and unable to act as user nobody here (no right to switch, or nobody cannot reach the build)");
          // User nobody may enter the folder but not write in it.
          fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                      fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);

@@ -96,7 +96,7 @@ TEST(SaveFailure, WarnsAndOpensNothing) {
 // save runs as user nobody for the while.
 TEST(SaveFailure, ReadOnlyFolder) {
     if (!badinput::RootRightsCanBeDropped())
-        GTEST_SKIP() << "running as root without the right to switch to user nobody, so a read-only folder is "
+        GTEST_SKIP() << "running as root and unable to act as user nobody here (no right to switch, or nobody cannot reach the build), so a read-only folder is "
                         "writable";
     QTemporaryDir target;
     fs::permissions(target.path().toStdString(), fs::perms::owner_all | fs::perms::group_read |

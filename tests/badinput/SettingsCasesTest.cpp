@@ -127,7 +127,7 @@ TEST(UnwritableSettings, PathIsAFolderOrBelowAFile) {
 // user nobody for the while.
 TEST(UnwritableSettings, ReadOnlyFileKeepsItsOptions) {
     if (!badinput::RootRightsCanBeDropped())
-        GTEST_SKIP() << "running as root without the right to switch to user nobody, so a read-only file is "
+        GTEST_SKIP() << "running as root and unable to act as user nobody here (no right to switch, or nobody cannot reach the build), so a read-only file is "
                         "writable";
     UiHarness ui;
     ui.storeSetting(QStringLiteral("TZ"), QStringLiteral("18"));
