@@ -20,9 +20,14 @@ echo "== Debian package from $root/build, checked by lintian, appstreamcli and d
 if [ "${SELWICK_SKIP_SANITIZE:-0}" != 1 ]; then
   echo "== Build and test with AddressSanitizer and UndefinedBehaviorSanitizer: $root/build-sanitize"
   san="$root/build-sanitize"
+  launcher=()
+  if command -v ccache >/dev/null; then
+    export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
   if [ ! -f "$san/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$san" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSELWICK_SANITIZE=ON \
-      -DSELWICK_BUILD_BENCH=OFF -DSELWICK_EVENT_FILES_FROM="$root/build/bin"
+      -DSELWICK_BUILD_BENCH=OFF -DSELWICK_EVENT_FILES_FROM="$root/build/bin" "${launcher[@]}"
   fi
   cmake --build "$san" -j "$jobs"
   export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
