@@ -185,7 +185,7 @@ private:
                 }
             }
             if (!problem.empty()) {
-                std::cerr << "selwick-cli " << verb_ << ": " << problem << "\n";
+                PrintCliError(verb_, problem);
                 failed_ = true;
             }
         }

@@ -82,13 +82,13 @@ int RunEvents(const std::vector<std::string>& args) {
     CloseEventDatabases(state);
     // Without every event the file would read as a span with fewer events.
     if (!events.problems.empty()) {
-        for (const std::string& problem : events.problems) std::cerr << "selwick-cli events: " << problem << "\n";
+        for (const std::string& problem : events.problems) PrintCliError("events", problem);
         return 1;
     }
 
     // Nothing is written then, and an old file of that name stays as it was.
     if (const std::string reason = UnwritableReason(events, format); !reason.empty()) {
-        std::cerr << "selwick-cli events: " << reason << "\n";
+        PrintCliError("events", reason);
         return 1;
     }
     const QByteArray bytes = RenderEvents(events, format, alarmMinutes);

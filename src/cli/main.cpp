@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "astro/PrintableText.h"
 #include "cli/CliArgs.h"
 #include "cli/Commands.h"
 #include "cli/ZoneOptions.h"
@@ -113,13 +114,13 @@ int main(int argc, char** argv) {
         if (verb == "samples") return RunSamples(args);
         if (verb == "events") return RunEvents(args);
         if (verb == "zones") return RunZones(args);
-        std::cerr << "selwick-cli: unknown verb '" << verb << "' (see selwick-cli --help)\n";
+        std::cerr << "selwick-cli: unknown verb '" << PrintableText(verb) << "' (see selwick-cli --help)\n";
         return 2;
     } catch (const CliError& e) {
-        std::cerr << "selwick-cli " << verb << ": " << e.what() << "\n";
+        PrintCliError(verb, e.what());
         return 2;
     } catch (const std::exception& e) {
-        std::cerr << "selwick-cli " << verb << ": " << e.what() << "\n";
+        PrintCliError(verb, e.what());
         return 1;
     }
 }
