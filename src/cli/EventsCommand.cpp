@@ -58,10 +58,10 @@ int RunEvents(const std::vector<std::string>& args) {
         groups = ParseEventGroups(*only, &unknown);
         if (groups == 0) {
             std::string names;
-            const std::vector<EventGroupName> all = EventGroupNames();
+            const std::vector<EventGroupName> all = EventGroupNames(true);
             for (std::size_t i = 0; i < all.size(); ++i)
                 names += (i == 0 ? "" : i + 1 == all.size() ? " or " : ", ") + std::string(all[i].name);
-            throw CliError("unknown event group '" + unknown + "' in --only: give " + names);
+            throw CliError("unknown event group '" + unknown + "' in --only: give " + names + " (with --place)");
         }
     }
     const std::optional<Place> place = ParsePlaceOption(options);

@@ -186,12 +186,13 @@ void CollectHorizonEvents(const ChartState& clockAndPlace, CivilDate first, Civi
 
 }  // namespace
 
-std::vector<EventGroupName> EventGroupNames() {
+std::vector<EventGroupName> EventGroupNames(bool withHorizon) {
     std::vector<EventGroupName> names;
     for (const EventKind& kind : kEventKinds) {
         if (std::none_of(names.begin(), names.end(), [&](const EventGroupName& n) { return n.group == kind.group; }))
             names.push_back({kind.groupName, kind.group});
     }
+    if (withHorizon) names.push_back({events::kHorizonGroupName, events::kHorizonEvents});
     return names;
 }
 
@@ -200,16 +201,13 @@ unsigned ParseEventGroups(std::string_view list, std::string* unknown) {
     while (true) {
         const std::size_t comma = list.find(',');
         const std::string_view name = Trim(list.substr(0, comma));
-        const auto it = std::find_if(std::begin(kEventKinds), std::end(kEventKinds),
-                                     [&](const EventKind& kind) { return kind.groupName == name; });
-        if (name == events::kHorizonGroupName) {
-            groups |= events::kHorizonEvents;
-        } else if (it == std::end(kEventKinds)) {
+        static const std::vector<EventGroupName> kNames = EventGroupNames(true);
+        const auto it = std::find_if(kNames.begin(), kNames.end(), [&](const EventGroupName& n) { return n.name == name; });
+        if (it == kNames.end()) {
             if (unknown) *unknown = std::string(name);
             return 0;
-        } else {
-            groups |= it->group;
         }
+        groups |= it->group;
         if (comma == std::string_view::npos) break;
         list.remove_prefix(comma + 1);
     }

@@ -35,12 +35,13 @@ using events::kSeasonEvents;
 unsigned ParseEventGroups(std::string_view list, std::string* unknown = nullptr);
 
 // The group names, each once in table order, for messages and dialogs:
-// {"phases", kPhaseEvents}, ... {"seasons", kSeasonEvents}.
+// {"phases", kPhaseEvents}, ... {"seasons", kSeasonEvents}; withHorizon adds the
+// horizon group last ({"horizon", kHorizonEvents}), which ParseEventGroups takes too.
 struct EventGroupName {
     std::string_view name;
     EventGroup group;
 };
-std::vector<EventGroupName> EventGroupNames();
+std::vector<EventGroupName> EventGroupNames(bool withHorizon = false);
 
 // The information text of an event row, taken apart. The texts are those of the
 // event files' contract: "356509 km", "360761 km, total lunar eclipse",
