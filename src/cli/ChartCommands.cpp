@@ -28,6 +28,7 @@
 #include "cli/PlaceOptions.h"
 #include "cli/ZoneOptions.h"
 #include "events/DayEvents.h"
+#include "events/EventKinds.h"
 #include "ephemeris/EphemerisPositionSource.h"
 #include "output/OutputFile.h"
 #include "events/EventDatabase.h"
@@ -146,18 +147,26 @@ private:
         const LocalDaySpan span = LocalDayUt(state_, selection_.year, selection_.month, selection_.day);
         const double dayStart = span.startUt;
         const double dayEnd = span.endUt;
+        // The tables the lists read: with --more also the quarters and seasons,
+        // which a file written before them lacks.
+        const auto listed = [&](events::EventFile file) {
+            std::vector<std::string> tables;
+            for (const events::EventTable& t : events::kEventTables)
+                if (t.file == file && (selection_.more || !t.more)) tables.emplace_back(t.table);
+            return tables;
+        };
         const struct {
             EventDatabase* db;
-            std::vector<const char*> tables;
+            std::vector<std::string> tables;
             bool moon;  // one row a day, read as the lunar list reads it
-        } files[] = {{state_.moonDb.get(), {"fullnew", "distance", "declination", "latitude"}, true},
-                     {state_.planetsDb.get(), {"distance", "declination"}, false}};
+        } files[] = {{state_.moonDb.get(), listed(events::EventFile::Moon), true},
+                     {state_.planetsDb.get(), listed(events::EventFile::Planets), false}};
         for (const auto& f : files) {
             std::string problem;
             if (!f.db->isOpen()) {
                 problem = EventFileNote(*f.db);
             } else {
-                for (const char* table : f.tables) {
+                for (const std::string& table : f.tables) {
                     ChartState probe;
                     BuildEventQuery(probe, table, 1, 0);
                     const EventQueryResult result = f.db->Query(probe.queryText);
@@ -168,7 +177,7 @@ private:
                 }
                 if (problem.empty() && !f.db->contractProblem().empty())
                     problem = EventFileNote(*f.db, f.db->contractProblem());
-                for (const char* table : f.tables) {
+                for (const std::string& table : f.tables) {
                     if (!problem.empty()) break;
                     EventFields fields{};
                     std::string rowFault;

@@ -99,15 +99,6 @@ unsigned GroupsOf(const EventTable& table) {
     return groups;
 }
 
-// Whether db holds a table of that name. The newer tables (quarters, seasons)
-// are missing from files written before them; such a file has none of their
-// events, and is otherwise read as it is.
-bool HasTable(EventDatabase& db, std::string_view table) {
-    const EventQueryResult result =
-        db.Query("SELECT name FROM sqlite_master WHERE type = 'table' AND name = '" + std::string(table) + "'");
-    return result.Rows().Count() > 0;
-}
-
 // The local day around an event, as the lists take it: its UT bounds, kept for
 // the next event of the same day.
 class LocalDays {
@@ -321,7 +312,6 @@ EventExport CollectEvents(const ChartState& clockAndFiles, CivilDate first, Civi
         std::set<std::string> uids;
         for (const EventTable& t : kEventTables) {
             if (t.file != file || !(GroupsOf(t) & groups)) continue;
-            if (t.more && !HasTable(*db, t.table)) continue;
             std::map<std::int64_t, long> rowsByLocalDay;
             const EventQueryResult result = ForEachEventRow(s, db, t.table, startUt, endUt, fields, [&] {
                 const double jd = fields[3].number();

@@ -92,7 +92,8 @@ struct EventExport {
 // Reads the events of groups from first to last (inclusive, first <= last) out
 // of clockAndFiles.moonDb and .planetsDb, told on its clock (tzOffset and
 // localClock). The state itself is left as it is. An event file that is not set,
-// cannot be opened or read, or breaks the data contract adds a line to problems,
+// cannot be opened or read (a table of groups missing too, as in a file written
+// before the quarters and seasons), or breaks the data contract adds a line to problems,
 // and so does a file with a row of the span that the lists would drop or note
 // (EventRowProblem, a row without a moment, a second moon.db row in one local day:
 // OneRowADayProblem) or two rows that would give events of one identifier;
