@@ -403,7 +403,9 @@ std::string EventSummary(const ExportedEvent& e) {
         return e.body + (min ? " closest to Earth, " : " farthest from Earth, ") + ValueWithUnit(e, false);
     }
     if (e.category == "planet-declination" && (max || min)) {
-        return e.body + " farthest " + (max ? "north, " : "south, ") + ValueWithUnit(e, true);
+        // A planet's extremes of declination may both lie on one side of the
+        // equator: "farthest south, +10.88°" would read wrong.
+        return e.body + (max ? " at its northernmost, " : " at its southernmost, ") + ValueWithUnit(e, true);
     }
     if (e.category == events::kHorizonCategory) {
         for (const events::HorizonKind& h : events::kHorizonKinds)

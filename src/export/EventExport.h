@@ -111,7 +111,8 @@ std::string FixedZoneText(std::int32_t offsetSeconds);
 // A summary to read at a glance: "Full Moon, total lunar eclipse", "First
 // Quarter Moon", "March equinox",
 // "Moon at perigee, 356,509 km", "Mars closest to Earth, 0.3727 AU",
-// "Earth at perihelion, 0.98334 AU", "Moon farthest north, +28.72°".
+// "Earth at perihelion, 0.98334 AU", "Moon farthest north, +28.72°",
+// "Mars at its southernmost, +10.88°".
 std::string EventSummary(const ExportedEvent& event);
 
 // An identifier that depends on the event alone (category, body and UT second),
