@@ -55,11 +55,11 @@ struct ChartRequest {
     std::optional<Place> place;  // --place: the Moon's horizon there
 };
 
-ChartRequest ParseChartRequest(const CliOptions& options) {
+ChartRequest ParseChartRequest(const CliOptions& options, const UtClock& now) {
     ChartRequest r;
-    r.date = ParseDate(options.required("date"));
     r.intraday = options.has("intraday");
     r.zone = ParseZoneOptions(options);
+    r.date = DateOrToday(options, "date", r.zone, now);
     r.declination = !options.has("no-declination");
     r.latitude = !options.has("no-latitude");
     r.ephemeris = options.has("ephemeris");
@@ -283,10 +283,10 @@ std::string ZoneDateTime(const ChartState& s, const LocalClock& zone) {
 
 }  // namespace
 
-int RunRender(const std::vector<std::string>& args) {
+int RunRender(const std::vector<std::string>& args, const UtClock& now) {
     const CliOptions options(args, {"date", "tz", "zone", "data", "out", "scale", "place"},
                              {"intraday", "no-declination", "no-latitude", "ephemeris"});
-    const ChartRequest request = ParseChartRequest(options);
+    const ChartRequest request = ParseChartRequest(options, now);
     const std::string out = options.required("out");
     const ChartFormat format = FormatFor(out);
     int scale = 1;
@@ -299,16 +299,16 @@ int RunRender(const std::vector<std::string>& args) {
     EnsureGuiApplication();
     HeadlessChart chart(request, "render");
     const QString title = QStringLiteral("Selwick chart %1%2")
-                              .arg(QString::fromStdString(options.required("date")),
+                              .arg(QString::fromStdString(DateText(request.date)),
                                    request.intraday ? QStringLiteral(" (intraday)") : QString());
     SaveFile(ChartFileContents(format, [&](ChartSurface& surface) { chart.redraw(surface); }, scale, title),
              out);
     return 0;
 }
 
-int RunDay(const std::vector<std::string>& args) {
+int RunDay(const std::vector<std::string>& args, const UtClock& now) {
     const CliOptions options(args, {"date", "tz", "zone", "data", "place"}, {"intraday", "ephemeris", "more"});
-    const ChartRequest request = ParseChartRequest(options);
+    const ChartRequest request = ParseChartRequest(options, now);
 
     EnsureGuiApplication();
     HeadlessChart chart(request, "day");
@@ -322,9 +322,9 @@ int RunDay(const std::vector<std::string>& args) {
     return 0;
 }
 
-int RunSamples(const std::vector<std::string>& args) {
+int RunSamples(const std::vector<std::string>& args, const UtClock& now) {
     const CliOptions options(args, {"date", "tz", "zone", "data", "place"}, {"intraday", "ephemeris"});
-    const ChartRequest request = ParseChartRequest(options);
+    const ChartRequest request = ParseChartRequest(options, now);
 
     EnsureGuiApplication();
     HeadlessChart chart(request, "samples");

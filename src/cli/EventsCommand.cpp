@@ -41,12 +41,14 @@ ExportFormat ChooseFormat(const std::optional<std::string>& out, const std::opti
 
 }  // namespace
 
-int RunEvents(const std::vector<std::string>& args) {
+int RunEvents(const std::vector<std::string>& args, const UtClock& now) {
     const CliOptions options(args, {"from", "to", "zone", "tz", "data", "format", "out", "only", "alarm", "place"}, {});
-    const CivilDate first = ParseDate(options.required("from"));
-    const CivilDate last = options.value("to") ? ParseDate(*options.value("to")) : first;
-    if (last < first) throw CliError("--from " + options.required("from") + " lies after --to " + *options.value("to"));
     const ZoneChoice zone = ParseZoneOptions(options);
+    const CivilDate first = DateOrToday(options, "from", zone, now);
+    const CivilDate last = options.value("to") ? ParseDate(*options.value("to")) : first;
+    if (last < first)
+        throw CliError("--from " + DateText(first) + (options.has("from") ? "" : " (today)") + " lies after --to " +
+                       DateText(last));
     const std::optional<std::string> data = options.value("data");
     if (data && data->empty()) throw CliError("option --data needs a folder");
     const std::optional<std::string> out = options.value("out");

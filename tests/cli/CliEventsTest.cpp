@@ -274,7 +274,6 @@ protected:
 TEST_F(CliEventsErrors, BadInputGetsOneLineAndStatus2) {
     const std::string ics = path("events.ics");
     const std::vector<std::vector<std::string>> cases = {
-        {"events"},
         {"events", "--to", "2000-01-31"},
         {"events", "--from", "2000-02-01", "--to", "2000-01-31", "--out", ics},
         {"events", "--from", "1899-12-31", "--out", ics},
