@@ -77,9 +77,15 @@ double LastNewMoonUt(const ChartState& source, double jdUt) {
     return t;
 }
 
+const char* QuarterName(double startDeg, double endDeg) {
+    static const char* const kBetween[] = {"Waxing Crescent", "Waxing Gibbous", "Waning Gibbous", "Waning Crescent"};
+    const double start = Wrap360(startDeg);
+    const double travel = Wrap360(endDeg - start);
+    return kBetween[static_cast<int>(Wrap360(start + travel / 2) / 90) % 4];
+}
+
 const char* PhaseName(double startDeg, double endDeg) {
     static const char* const kPrincipal[] = {"New Moon", "First Quarter", "Full Moon", "Last Quarter"};
-    static const char* const kBetween[] = {"Waxing Crescent", "Waxing Gibbous", "Waning Gibbous", "Waning Crescent"};
     const double start = Wrap360(startDeg);
     const double travel = Wrap360(endDeg - start);
     for (int quarter = 0; quarter < 4; ++quarter) {
@@ -88,16 +94,22 @@ const char* PhaseName(double startDeg, double endDeg) {
             return kPrincipal[quarter];
         }
     }
-    return kBetween[static_cast<int>(Wrap360(start + travel / 2) / 90) % 4];
+    return QuarterName(startDeg, endDeg);
 }
 
-MoonPhaseFacts DescribeMoonPhase(const ChartState& source, double jdUt, double dayStartUt, double dayEndUt) {
+MoonPhaseFacts DescribeMoonPhase(const ChartState& source, double jdUt, double dayStartUt, double dayEndUt,
+                                 const ListedPhase* listed) {
     MoonPhaseFacts facts;
     double latitude = 0;
     double distance = 0;
     const double elongation = ElongationAtUt(source, jdUt, &latitude, &distance);
     facts.illuminationPercent = IlluminatedPercent(elongation, latitude, distance);
     facts.ageDays = jdUt - LastNewMoonUt(source, jdUt);
-    facts.phaseName = PhaseName(ElongationAtUt(source, dayStartUt), ElongationAtUt(source, dayEndUt));
+    const double startDeg = ElongationAtUt(source, dayStartUt);
+    const double endDeg = ElongationAtUt(source, dayEndUt);
+    if (listed == nullptr)
+        facts.phaseName = PhaseName(startDeg, endDeg);
+    else
+        facts.phaseName = !listed->name.empty() ? listed->name : QuarterName(startDeg, endDeg);
     return facts;
 }

@@ -19,7 +19,11 @@
 //                 270 degrees; on the days between, "Waxing Crescent" (0..90),
 //                 "Waxing Gibbous" (90..180), "Waning Gibbous" (180..270) or
 //                 "Waning Crescent" (270..360), from the elongation at the
-//                 day's middle
+//                 day's middle. Where the event file's list of principal
+//                 phases is at hand (ListedPhase), it decides which day holds
+//                 one, so that the name agrees with the listed time: the model's
+//                 instants lie minutes from the ephemeris's, and for a phase
+//                 within minutes of midnight they fall on the other day
 //
 // The model takes whole minutes, so its instants are rounded to the minute; the
 // age then comes out within a minute of the model's own New Moon.
@@ -48,6 +52,20 @@ double LastNewMoonUt(const ChartState& source, double jdUt);
 /// the name of the quarter that the day lies in.
 const char* PhaseName(double startDeg, double endDeg);
 
+/// The name of the quarter of the lunation that holds the middle of a local day
+/// whose first instant has elongation startDeg and whose end has endDeg:
+/// "Waxing Crescent", "Waxing Gibbous", "Waning Gibbous" or "Waning Crescent",
+/// never a principal name.
+const char* QuarterName(double startDeg, double endDeg);
+
+/// What an event file lists of the principal phases on one local day.
+struct ListedPhase {
+    /// The principal phase listed in the day ("New Moon", "First Quarter", "Full
+    /// Moon" or "Last Quarter", the names PhaseName gives), or empty when the file
+    /// lists none that day.
+    std::string name;
+};
+
 /// What the lists and the position command show of the Moon's phase.
 struct MoonPhaseFacts {
     double illuminationPercent = 0;  ///< at the instant asked, 0..100
@@ -56,6 +74,9 @@ struct MoonPhaseFacts {
 };
 
 /// The facts at jdUt, for the local day [dayStartUt, dayEndUt) that holds it,
-/// from the position source of state (model or ephemeris). Throws what the
-/// source throws.
-MoonPhaseFacts DescribeMoonPhase(const ChartState& source, double jdUt, double dayStartUt, double dayEndUt);
+/// from the position source of state (model or ephemeris). With listed (what the
+/// event file lists on that day) the name is the listed phase, or on a day that
+/// lists none the QuarterName; without it PhaseName decides from the source.
+/// Throws what the source throws.
+MoonPhaseFacts DescribeMoonPhase(const ChartState& source, double jdUt, double dayStartUt, double dayEndUt,
+                                 const ListedPhase* listed = nullptr);

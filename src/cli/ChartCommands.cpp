@@ -28,6 +28,7 @@
 #include "cli/PlaceOptions.h"
 #include "cli/ZoneOptions.h"
 #include "events/DayEvents.h"
+#include "events/EventKinds.h"
 #include "ephemeris/EphemerisPositionSource.h"
 #include "output/OutputFile.h"
 #include "events/EventDatabase.h"
@@ -54,11 +55,11 @@ struct ChartRequest {
     std::optional<Place> place;  // --place: the Moon's horizon there
 };
 
-ChartRequest ParseChartRequest(const CliOptions& options) {
+ChartRequest ParseChartRequest(const CliOptions& options, const UtClock& now) {
     ChartRequest r;
-    r.date = ParseDate(options.required("date"));
     r.intraday = options.has("intraday");
     r.zone = ParseZoneOptions(options);
+    r.date = DateOrToday(options, "date", r.zone, now);
     r.declination = !options.has("no-declination");
     r.latitude = !options.has("no-latitude");
     r.ephemeris = options.has("ephemeris");
@@ -146,18 +147,26 @@ private:
         const LocalDaySpan span = LocalDayUt(state_, selection_.year, selection_.month, selection_.day);
         const double dayStart = span.startUt;
         const double dayEnd = span.endUt;
+        // The tables the lists read: with --more also the quarters and seasons,
+        // which a file written before them lacks.
+        const auto listed = [&](events::EventFile file) {
+            std::vector<std::string> tables;
+            for (const events::EventTable& t : events::kEventTables)
+                if (t.file == file && (selection_.more || !t.more)) tables.emplace_back(t.table);
+            return tables;
+        };
         const struct {
             EventDatabase* db;
-            std::vector<const char*> tables;
+            std::vector<std::string> tables;
             bool moon;  // one row a day, read as the lunar list reads it
-        } files[] = {{state_.moonDb.get(), {"fullnew", "distance", "declination", "latitude"}, true},
-                     {state_.planetsDb.get(), {"distance", "declination"}, false}};
+        } files[] = {{state_.moonDb.get(), listed(events::EventFile::Moon), true},
+                     {state_.planetsDb.get(), listed(events::EventFile::Planets), false}};
         for (const auto& f : files) {
             std::string problem;
             if (!f.db->isOpen()) {
                 problem = EventFileNote(*f.db);
             } else {
-                for (const char* table : f.tables) {
+                for (const std::string& table : f.tables) {
                     ChartState probe;
                     BuildEventQuery(probe, table, 1, 0);
                     const EventQueryResult result = f.db->Query(probe.queryText);
@@ -168,7 +177,7 @@ private:
                 }
                 if (problem.empty() && !f.db->contractProblem().empty())
                     problem = EventFileNote(*f.db, f.db->contractProblem());
-                for (const char* table : f.tables) {
+                for (const std::string& table : f.tables) {
                     if (!problem.empty()) break;
                     EventFields fields{};
                     std::string rowFault;
@@ -185,7 +194,7 @@ private:
                 }
             }
             if (!problem.empty()) {
-                std::cerr << "selwick-cli " << verb_ << ": " << problem << "\n";
+                PrintCliError(verb_, problem);
                 failed_ = true;
             }
         }
@@ -274,10 +283,10 @@ std::string ZoneDateTime(const ChartState& s, const LocalClock& zone) {
 
 }  // namespace
 
-int RunRender(const std::vector<std::string>& args) {
+int RunRender(const std::vector<std::string>& args, const UtClock& now) {
     const CliOptions options(args, {"date", "tz", "zone", "data", "out", "scale", "place"},
                              {"intraday", "no-declination", "no-latitude", "ephemeris"});
-    const ChartRequest request = ParseChartRequest(options);
+    const ChartRequest request = ParseChartRequest(options, now);
     const std::string out = options.required("out");
     const ChartFormat format = FormatFor(out);
     int scale = 1;
@@ -290,16 +299,16 @@ int RunRender(const std::vector<std::string>& args) {
     EnsureGuiApplication();
     HeadlessChart chart(request, "render");
     const QString title = QStringLiteral("Selwick chart %1%2")
-                              .arg(QString::fromStdString(options.required("date")),
+                              .arg(QString::fromStdString(DateText(request.date)),
                                    request.intraday ? QStringLiteral(" (intraday)") : QString());
     SaveFile(ChartFileContents(format, [&](ChartSurface& surface) { chart.redraw(surface); }, scale, title),
              out);
     return 0;
 }
 
-int RunDay(const std::vector<std::string>& args) {
+int RunDay(const std::vector<std::string>& args, const UtClock& now) {
     const CliOptions options(args, {"date", "tz", "zone", "data", "place"}, {"intraday", "ephemeris", "more"});
-    const ChartRequest request = ParseChartRequest(options);
+    const ChartRequest request = ParseChartRequest(options, now);
 
     EnsureGuiApplication();
     HeadlessChart chart(request, "day");
@@ -313,9 +322,9 @@ int RunDay(const std::vector<std::string>& args) {
     return 0;
 }
 
-int RunSamples(const std::vector<std::string>& args) {
+int RunSamples(const std::vector<std::string>& args, const UtClock& now) {
     const CliOptions options(args, {"date", "tz", "zone", "data", "place"}, {"intraday", "ephemeris"});
-    const ChartRequest request = ParseChartRequest(options);
+    const ChartRequest request = ParseChartRequest(options, now);
 
     EnsureGuiApplication();
     HeadlessChart chart(request, "samples");

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iostream>
 
 #include "astro/DayNumbers.h"
+#include "astro/PrintableText.h"
 
 CliOptions::CliOptions(const std::vector<std::string>& args,
                        const std::vector<std::string>& valueOptions,
@@ -117,4 +119,8 @@ std::string ProgramFolder() {
     static char* argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
     return QCoreApplication::applicationDirPath().toStdString();
+}
+
+void PrintCliError(const std::string& verb, const std::string& text) {
+    std::cerr << "selwick-cli " << PrintableText(verb) << ": " << PrintableText(text) << "\n";
 }

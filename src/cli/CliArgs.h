@@ -39,6 +39,11 @@ CivilDate ParseDate(const std::string& text);
 int ParseWholeNumber(const std::string& text, int min, int max, const std::string& what);
 // Hours east of Universal Time: a whole number from -12 to 12, or 5.5.
 float ParseTimeZone(const std::string& text);
+// Writes "selwick-cli VERB: TEXT" and a line break on standard error, verb and
+// text as PrintableText writes them: the one form of every error line of the
+// verbs, so that no value from the command line or a file name can add a line or
+// send a terminal's control sequence.
+void PrintCliError(const std::string& verb, const std::string& text);
 // The folder of the executable (through /proc/self/exe on Linux), where the event
 // files lie. Makes the QCoreApplication that answers it when there is none yet.
 std::string ProgramFolder();

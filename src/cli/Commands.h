@@ -7,13 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "cli/ZoneOptions.h"
+
 class PositionSource;
 
-int RunPosition(const std::vector<std::string>& args);
-int RunRender(const std::vector<std::string>& args);
-int RunDay(const std::vector<std::string>& args);
-int RunSamples(const std::vector<std::string>& args);
-int RunEvents(const std::vector<std::string>& args);
+// Without --date (events: --from) a verb takes today's date on its zone's clock at
+// the instant now gives.
+int RunPosition(const std::vector<std::string>& args, const UtClock& now = SystemUtNow);
+int RunRender(const std::vector<std::string>& args, const UtClock& now = SystemUtNow);
+int RunDay(const std::vector<std::string>& args, const UtClock& now = SystemUtNow);
+int RunSamples(const std::vector<std::string>& args, const UtClock& now = SystemUtNow);
+int RunEvents(const std::vector<std::string>& args, const UtClock& now = SystemUtNow);
 
 // The ephemeris source over the files of EphemerisFolder() (--ephemeris).
 // Without them it throws std::runtime_error (status 1) with one line naming the

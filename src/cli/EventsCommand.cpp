@@ -41,12 +41,14 @@ ExportFormat ChooseFormat(const std::optional<std::string>& out, const std::opti
 
 }  // namespace
 
-int RunEvents(const std::vector<std::string>& args) {
+int RunEvents(const std::vector<std::string>& args, const UtClock& now) {
     const CliOptions options(args, {"from", "to", "zone", "tz", "data", "format", "out", "only", "alarm", "place"}, {});
-    const CivilDate first = ParseDate(options.required("from"));
-    const CivilDate last = options.value("to") ? ParseDate(*options.value("to")) : first;
-    if (last < first) throw CliError("--from " + options.required("from") + " lies after --to " + *options.value("to"));
     const ZoneChoice zone = ParseZoneOptions(options);
+    const CivilDate first = DateOrToday(options, "from", zone, now);
+    const CivilDate last = options.value("to") ? ParseDate(*options.value("to")) : first;
+    if (last < first)
+        throw CliError("--from " + DateText(first) + (options.has("from") ? "" : " (today)") + " lies after --to " +
+                       DateText(last));
     const std::optional<std::string> data = options.value("data");
     if (data && data->empty()) throw CliError("option --data needs a folder");
     const std::optional<std::string> out = options.value("out");
@@ -58,10 +60,10 @@ int RunEvents(const std::vector<std::string>& args) {
         groups = ParseEventGroups(*only, &unknown);
         if (groups == 0) {
             std::string names;
-            const std::vector<EventGroupName> all = EventGroupNames();
+            const std::vector<EventGroupName> all = EventGroupNames(true);
             for (std::size_t i = 0; i < all.size(); ++i)
                 names += (i == 0 ? "" : i + 1 == all.size() ? " or " : ", ") + std::string(all[i].name);
-            throw CliError("unknown event group '" + unknown + "' in --only: give " + names);
+            throw CliError("unknown event group '" + unknown + "' in --only: give " + names + " (with --place)");
         }
     }
     const std::optional<Place> place = ParsePlaceOption(options);
@@ -82,13 +84,13 @@ int RunEvents(const std::vector<std::string>& args) {
     CloseEventDatabases(state);
     // Without every event the file would read as a span with fewer events.
     if (!events.problems.empty()) {
-        for (const std::string& problem : events.problems) std::cerr << "selwick-cli events: " << problem << "\n";
+        for (const std::string& problem : events.problems) PrintCliError("events", problem);
         return 1;
     }
 
     // Nothing is written then, and an old file of that name stays as it was.
     if (const std::string reason = UnwritableReason(events, format); !reason.empty()) {
-        std::cerr << "selwick-cli events: " << reason << "\n";
+        PrintCliError("events", reason);
         return 1;
     }
     const QByteArray bytes = RenderEvents(events, format, alarmMinutes);

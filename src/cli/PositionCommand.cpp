@@ -11,21 +11,21 @@
 #include "cli/PlaceOptions.h"
 #include "cli/ZoneOptions.h"
 
-int RunPosition(const std::vector<std::string>& args) {
+int RunPosition(const std::vector<std::string>& args, const UtClock& now) {
     const CliOptions options(args, {"date", "hour", "minute", "tz", "zone", "place"}, {"ephemeris"});
-    const CivilDate date = ParseDate(options.required("date"));
 
     // Set the moment as the chart's sampling does: hours and minutes may run past
     // a day and are not carried into the date.
     ChartState state;
-    state.year = date.year;
-    state.month = static_cast<std::int16_t>(date.month);
-    state.day = static_cast<std::int16_t>(date.day);
     state.hour = ParseWholeNumber(options.value("hour").value_or("0"), 0, 744, "hour");
     state.minute = ParseWholeNumber(options.value("minute").value_or("0"), 0, 44640, "minute");
     const ZoneChoice zone = ParseZoneOptions(options);
     state.tzOffset = zone.tzOffset;
     state.localClock = zone.clock;
+    const CivilDate date = DateOrToday(options, "date", zone, now);
+    state.year = date.year;
+    state.month = static_cast<std::int16_t>(date.month);
+    state.day = static_cast<std::int16_t>(date.day);
 
     if (options.has("ephemeris")) state.positionSource = OpenEphemeris();
     const std::optional<Place> place = ParsePlaceOption(options);

@@ -1,9 +1,12 @@
 #include "cli/ZoneOptions.h"
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 
 #include "astro/PrintableText.h"
+#include "state/ChartState.h"
 #include "zones/NamedZone.h"
 
 namespace {
@@ -36,6 +39,41 @@ ZoneChoice ParseZoneOptions(const CliOptions& options) {
     choice.clock = NamedZoneClock::Open(name);
     if (!choice.clock) throw CliError(UnknownZoneMessage(name));
     return choice;
+}
+
+double SystemUtNow() {
+    constexpr double kUnixEpochJd = 2440587.5;  // 1970-01-01 0:00 UT
+    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+    return kUnixEpochJd + std::chrono::duration<double, std::ratio<86400>>(sinceEpoch).count();
+}
+
+CivilDate LocalDateAt(const ZoneChoice& zone, double jdUt) {
+    constexpr double kUnixEpochJd = 2440587.5;
+    ChartState clock;
+    clock.tzOffset = zone.tzOffset;
+    clock.localClock = zone.clock;
+    const double localJd = jdUt + ClockOf(clock).OffsetAtUt(clock, jdUt) / 24;
+    const CivilDate first{1900, 1, 1};
+    const CivilDate last{2100, 12, 31};
+    // Days far outside the chart's years are held before they are counted.
+    const double days = std::floor(localJd - kUnixEpochJd);
+    const double firstDays = DaysFromCivil(first.year, first.month, first.day);
+    const double lastDays = DaysFromCivil(last.year, last.month, last.day);
+    if (!(days >= firstDays)) return first;
+    if (days > lastDays) return last;
+    return CivilFromDays(static_cast<std::int64_t>(days));
+}
+
+CivilDate DateOrToday(const CliOptions& options, const std::string& name, const ZoneChoice& zone,
+                      const UtClock& now) {
+    if (const std::optional<std::string> text = options.value(name)) return ParseDate(*text);
+    return LocalDateAt(zone, now());
+}
+
+std::string DateText(const CivilDate& date) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+    return text;
 }
 
 int RunZones(const std::vector<std::string>& args) {

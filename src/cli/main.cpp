@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "astro/PrintableText.h"
 #include "cli/CliArgs.h"
 #include "cli/Commands.h"
 #include "cli/ZoneOptions.h"
@@ -15,8 +16,8 @@
 // so verbs and options keep the layout "  NAME  text" with continuation lines
 // indented to the text.
 const char* const kUsage =
-    "Usage: selwick-cli VERB --date YYYY-MM-DD [OPTION]...\n"
-    "  or:  selwick-cli events --from YYYY-MM-DD [--to YYYY-MM-DD] [OPTION]...\n"
+    "Usage: selwick-cli VERB [--date YYYY-MM-DD] [OPTION]...\n"
+    "  or:  selwick-cli events [--from YYYY-MM-DD] [--to YYYY-MM-DD] [OPTION]...\n"
     "  or:  selwick-cli zones\n"
     "  or:  selwick-cli --help | --version\n"
     "Selwick without its window: the Moon's position from the chart's model, the\n"
@@ -40,10 +41,11 @@ const char* const kUsage =
     "  zones     the names that --zone takes, one a line\n"
     "\n"
     "Options:\n"
-    "  --date YYYY-MM-DD   the day, from 1900-01-01 to 2100-12-31\n"
+    "  --date YYYY-MM-DD   the day, from 1900-01-01 to 2100-12-31 (default: today\n"
+    "                      in the chosen zone)\n"
     "  --from YYYY-MM-DD, --to YYYY-MM-DD\n"
-    "                      the first and last day for events (--to: default the\n"
-    "                      first day)\n"
+    "                      the first and last day for events (--from: default\n"
+    "                      today in the chosen zone; --to: default the first day)\n"
     "  --hour H, --minute M\n"
     "                      local time for position (default 0 and 0)\n"
     "  --tz HOURS          time zone in hours east of Universal Time: -12 to 12,\n"
@@ -113,13 +115,13 @@ int main(int argc, char** argv) {
         if (verb == "samples") return RunSamples(args);
         if (verb == "events") return RunEvents(args);
         if (verb == "zones") return RunZones(args);
-        std::cerr << "selwick-cli: unknown verb '" << verb << "' (see selwick-cli --help)\n";
+        std::cerr << "selwick-cli: unknown verb '" << PrintableText(verb) << "' (see selwick-cli --help)\n";
         return 2;
     } catch (const CliError& e) {
-        std::cerr << "selwick-cli " << verb << ": " << e.what() << "\n";
+        PrintCliError(verb, e.what());
         return 2;
     } catch (const std::exception& e) {
-        std::cerr << "selwick-cli " << verb << ": " << e.what() << "\n";
+        PrintCliError(verb, e.what());
         return 1;
     }
 }

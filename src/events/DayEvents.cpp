@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string_view>
 
 #include "astro/DayNumbers.h"
@@ -111,6 +112,32 @@ void AppendFileNote(std::string& list, const EventDatabase* db, const std::strin
     list += kLineBreak;
 }
 
+// What moon.db lists of the principal phases in the local day from dayStartUt
+// to dayEndUt, read as the lunar list reads it (the same window, the same kinds);
+// none when the file cannot tell: not open, or a read that fails or meets a
+// fault, which the list then names.
+std::optional<ListedPhase> ListedPhaseOfDay(const ChartState& state, double dayStartUt, double dayEndUt) {
+    EventDatabase* db = state.moonDb.get();
+    if (db == nullptr || !db->isOpen()) return std::nullopt;
+    ListedPhase listed;
+    for (const EventTable& table : kEventTables) {
+        bool phases = false;
+        events::ForEachKindOf(table.file, table.table,
+                              [&](const EventKind& kind) { phases = phases || kind.group == events::kPhaseEvents; });
+        if (table.file != EventFile::Moon || !phases) continue;
+        ChartState query;
+        EventFields fields;
+        ClearFields(fields);
+        const EventQueryResult result = ReadEventRow(query, db, table.table, dayStartUt, dayEndUt, fields);
+        if (result.failed() || !result.problem().empty()) return std::nullopt;
+        if (result.Rows().Count() == 0) continue;
+        if (const EventKind* kind = MatchEventKind(EventFile::Moon, table.table, fields);
+            kind != nullptr && kind->group == events::kPhaseEvents)
+            listed.name = std::string(kind->listText);
+    }
+    return listed;
+}
+
 void FilledCircle(ChartSurface& surface, float x) {
     surface.FillStyle(kSolidFill);
     surface.Circle(x, kCircleY, kCircleRadius);
@@ -169,7 +196,10 @@ std::string MoonPhaseLine(const ChartState& state, double dayStartUt, double day
     noon.hour = 12;
     noon.minute = 0;
     JulianDate(noon);
-    const MoonPhaseFacts facts = DescribeMoonPhase(state, noon.julianDate, dayStartUt, dayEndUt);
+    // The day holding a listed phase takes its name, whatever the source's instant.
+    const std::optional<ListedPhase> listed = ListedPhaseOfDay(state, dayStartUt, dayEndUt);
+    const MoonPhaseFacts facts =
+        DescribeMoonPhase(state, noon.julianDate, dayStartUt, dayEndUt, listed ? &*listed : nullptr);
     char numbers[64];
     std::snprintf(numbers, sizeof numbers, ", %.0f%% illuminated, %.1f days old at ", facts.illuminationPercent,
                   facts.ageDays);

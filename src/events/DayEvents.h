@@ -68,7 +68,9 @@ std::string EventListLine(const ChartState& state, std::string_view name, const 
 // With "More in the Lists": the line of the Moon's phase name, illuminated
 // fraction and age at the local noon of the day from dayStartUt to dayEndUt
 // (UT), from the state's position source: "Waxing Gibbous, 87% illuminated,
-// 10.3 days old at 12:00", the time told as the list's other times are.
+// 10.3 days old at 12:00", the time told as the list's other times are. When
+// moon.db can be read for the day, the name agrees with the list: the principal
+// phase it lists that day, else the quarter the day lies in (ListedPhase).
 std::string MoonPhaseLine(const ChartState& state, double dayStartUt, double dayEndUt);
 
 // The fault of the moon.db row that ReadEventRow put into fields for table (rows:

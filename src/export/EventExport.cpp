@@ -99,15 +99,6 @@ unsigned GroupsOf(const EventTable& table) {
     return groups;
 }
 
-// Whether db holds a table of that name. The newer tables (quarters, seasons)
-// are missing from files written before them; such a file has none of their
-// events, and is otherwise read as it is.
-bool HasTable(EventDatabase& db, std::string_view table) {
-    const EventQueryResult result =
-        db.Query("SELECT name FROM sqlite_master WHERE type = 'table' AND name = '" + std::string(table) + "'");
-    return result.Rows().Count() > 0;
-}
-
 // The local day around an event, as the lists take it: its UT bounds, kept for
 // the next event of the same day.
 class LocalDays {
@@ -186,12 +177,13 @@ void CollectHorizonEvents(const ChartState& clockAndPlace, CivilDate first, Civi
 
 }  // namespace
 
-std::vector<EventGroupName> EventGroupNames() {
+std::vector<EventGroupName> EventGroupNames(bool withHorizon) {
     std::vector<EventGroupName> names;
     for (const EventKind& kind : kEventKinds) {
         if (std::none_of(names.begin(), names.end(), [&](const EventGroupName& n) { return n.group == kind.group; }))
             names.push_back({kind.groupName, kind.group});
     }
+    if (withHorizon) names.push_back({events::kHorizonGroupName, events::kHorizonEvents});
     return names;
 }
 
@@ -200,16 +192,13 @@ unsigned ParseEventGroups(std::string_view list, std::string* unknown) {
     while (true) {
         const std::size_t comma = list.find(',');
         const std::string_view name = Trim(list.substr(0, comma));
-        const auto it = std::find_if(std::begin(kEventKinds), std::end(kEventKinds),
-                                     [&](const EventKind& kind) { return kind.groupName == name; });
-        if (name == events::kHorizonGroupName) {
-            groups |= events::kHorizonEvents;
-        } else if (it == std::end(kEventKinds)) {
+        static const std::vector<EventGroupName> kNames = EventGroupNames(true);
+        const auto it = std::find_if(kNames.begin(), kNames.end(), [&](const EventGroupName& n) { return n.name == name; });
+        if (it == kNames.end()) {
             if (unknown) *unknown = std::string(name);
             return 0;
-        } else {
-            groups |= it->group;
         }
+        groups |= it->group;
         if (comma == std::string_view::npos) break;
         list.remove_prefix(comma + 1);
     }
@@ -323,7 +312,6 @@ EventExport CollectEvents(const ChartState& clockAndFiles, CivilDate first, Civi
         std::set<std::string> uids;
         for (const EventTable& t : kEventTables) {
             if (t.file != file || !(GroupsOf(t) & groups)) continue;
-            if (t.more && !HasTable(*db, t.table)) continue;
             std::map<std::int64_t, long> rowsByLocalDay;
             const EventQueryResult result = ForEachEventRow(s, db, t.table, startUt, endUt, fields, [&] {
                 const double jd = fields[3].number();
@@ -415,7 +403,9 @@ std::string EventSummary(const ExportedEvent& e) {
         return e.body + (min ? " closest to Earth, " : " farthest from Earth, ") + ValueWithUnit(e, false);
     }
     if (e.category == "planet-declination" && (max || min)) {
-        return e.body + " farthest " + (max ? "north, " : "south, ") + ValueWithUnit(e, true);
+        // A planet's extremes of declination may both lie on one side of the
+        // equator: "farthest south, +10.88°" would read wrong.
+        return e.body + (max ? " at its northernmost, " : " at its southernmost, ") + ValueWithUnit(e, true);
     }
     if (e.category == events::kHorizonCategory) {
         for (const events::HorizonKind& h : events::kHorizonKinds)

@@ -35,12 +35,13 @@ using events::kSeasonEvents;
 unsigned ParseEventGroups(std::string_view list, std::string* unknown = nullptr);
 
 // The group names, each once in table order, for messages and dialogs:
-// {"phases", kPhaseEvents}, ... {"seasons", kSeasonEvents}.
+// {"phases", kPhaseEvents}, ... {"seasons", kSeasonEvents}; withHorizon adds the
+// horizon group last ({"horizon", kHorizonEvents}), which ParseEventGroups takes too.
 struct EventGroupName {
     std::string_view name;
     EventGroup group;
 };
-std::vector<EventGroupName> EventGroupNames();
+std::vector<EventGroupName> EventGroupNames(bool withHorizon = false);
 
 // The information text of an event row, taken apart. The texts are those of the
 // event files' contract: "356509 km", "360761 km, total lunar eclipse",
@@ -91,7 +92,8 @@ struct EventExport {
 // Reads the events of groups from first to last (inclusive, first <= last) out
 // of clockAndFiles.moonDb and .planetsDb, told on its clock (tzOffset and
 // localClock). The state itself is left as it is. An event file that is not set,
-// cannot be opened or read, or breaks the data contract adds a line to problems,
+// cannot be opened or read (a table of groups missing too, as in a file written
+// before the quarters and seasons), or breaks the data contract adds a line to problems,
 // and so does a file with a row of the span that the lists would drop or note
 // (EventRowProblem, a row without a moment, a second moon.db row in one local day:
 // OneRowADayProblem) or two rows that would give events of one identifier;
@@ -109,7 +111,8 @@ std::string FixedZoneText(std::int32_t offsetSeconds);
 // A summary to read at a glance: "Full Moon, total lunar eclipse", "First
 // Quarter Moon", "March equinox",
 // "Moon at perigee, 356,509 km", "Mars closest to Earth, 0.3727 AU",
-// "Earth at perihelion, 0.98334 AU", "Moon farthest north, +28.72°".
+// "Earth at perihelion, 0.98334 AU", "Moon farthest north, +28.72°",
+// "Mars at its southernmost, +10.88°".
 std::string EventSummary(const ExportedEvent& event);
 
 // An identifier that depends on the event alone (category, body and UT second),

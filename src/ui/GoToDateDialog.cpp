@@ -12,6 +12,24 @@ namespace {
 const QDate kFirstDate(1900, 1, 1);
 const QDate kLastDate(2100, 12, 31);
 
+// The most characters of a refused text that its reason quotes: a date in any
+// form is far shorter, and a pasted page must not push the buttons away.
+constexpr qsizetype kQuotedCharacters = 40;
+
+// text as a reason quotes it: at most kQuotedCharacters, the rest cut off with an
+// ellipsis, and each control character shown as a blank.
+QString Quoted(const QString& text) {
+    QString quoted = text;
+    if (text.size() > kQuotedCharacters) {
+        qsizetype kept = kQuotedCharacters - 1;
+        if (text.at(kept - 1).isHighSurrogate()) --kept;  // never half a character
+        quoted = text.left(kept) + QChar(0x2026);
+    }
+    for (QChar& c : quoted)
+        if (c.category() == QChar::Other_Control) c = QLatin1Char(' ');
+    return quoted;
+}
+
 // The short form with a four-digit year ("M/d/yyyy" for "M/d/yy"), or empty when
 // the form already has one.
 QString FourDigitForm(const QString& form) {
@@ -58,7 +76,7 @@ TypedDate ParseTypedDate(const QString& typed, const QLocale& locale) {
         }
         if (!date.isValid())
             return {std::nullopt, QStringLiteral("\"%1\" is not a date: type it as 2010-03-28 or %2.")
-                                      .arg(text, example)};
+                                      .arg(Quoted(text), example)};
     }
     if (date < kFirstDate || date > kLastDate)
         return {std::nullopt, QStringLiteral("%1 lies outside the chart's years: 1900-01-01 to 2100-12-31.")
@@ -79,6 +97,7 @@ GoToDateDialog::GoToDateDialog(QWidget* parent, const QLocale& locale) : QDialog
     reasonLabel = new QLabel(this);
     reasonLabel->setObjectName(QStringLiteral("reasonLabel"));
     reasonLabel->setWordWrap(true);
+    reasonLabel->setTextFormat(Qt::PlainText);  // the typed text is quoted, never read as markup
     QPalette palette = reasonLabel->palette();
     palette.setColor(QPalette::WindowText, Qt::darkRed);
     reasonLabel->setPalette(palette);
@@ -105,6 +124,11 @@ void GoToDateDialog::accept() {
     const TypedDate typed = ParseTypedDate(dateField->text(), locale_);
     if (!typed.date) {
         reasonLabel->setText(typed.reason);
+        // A wrapped label's height follows its width, which the layout's minimum
+        // size does not: grow the window until the reason's lines fit above the
+        // buttons (a reason is a few lines at most: it quotes 40 characters).
+        layout()->activate();
+        if (const int needed = heightForWidth(width()); needed > height()) resize(width(), needed);
         dateField->setFocus();
         dateField->selectAll();
         return;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "astro/Place.h"
+#include "astro/PrintableText.h"
 
 namespace {
 
@@ -100,6 +101,31 @@ TEST(PlaceTest, DisplayText) {
     EXPECT_EQ(PlaceDisplayText({52.52, 13.405, 0}), "52°31.2'N 13°24.3'E");
     EXPECT_EQ(PlaceDisplayText({-33.87, -70.65, 520}), "33°52.2'S 70°39.0'W, 520 m");
     EXPECT_EQ(PlaceDisplayText({59.99999, 0, 0}), "60°0.0'N 0°0.0'E");
+}
+
+// Every byte a terminal could take as a control is written \xNN; the rest of the
+// text, UTF-8 included, stays as typed.
+TEST(PrintableTextTest, EscapesWhatATerminalWouldObey) {
+    const struct {
+        const char* id;
+        std::string text;
+        std::string printed;
+    } kCases[] = {
+        {"p.1 plain", "52.5,13.4", "52.5,13.4"},
+        {"p.2 line break", "5\nselwick-cli events: wrote 12 events", "5\\x0Aselwick-cli events: wrote 12 events"},
+        {"p.3 ESC sequence", "\x1b[31mred\x1b]0;title\x07", "\\x1B[31mred\\x1B]0;title\\x07"},
+        {"p.4 carriage return and DEL", "a\rb\x7f", "a\\x0Db\\x7F"},
+        {"p.5 UTF-8 kept", "52°31′N Café ☾ 𝕄", "52°31′N Café ☾ 𝕄"},
+        {"p.6 C1 CSI as UTF-8", "a\xc2\x9b" "31mb", "a\\xC2\\x9B31mb"},
+        {"p.7 first and last C1", "\xc2\x80\xc2\x9f\xc2\xa0", "\\xC2\\x80\\xC2\\x9F\xc2\xa0"},
+        {"p.8 lone CSI byte", "a\x9b" "31m", "a\\x9B31m"},
+        {"p.9 Latin-1 byte", "Caf\xe9", "Caf\\xE9"},
+        {"p.10 cut sequence", "\xe2\x98", "\\xE2\\x98"},
+        {"p.11 overlong slash", "\xc0\xaf", "\\xC0\\xAF"},
+        {"p.12 surrogate", "\xed\xa0\x80", "\\xED\\xA0\\x80"},
+        {"p.13 NUL", std::string("a\0b", 3), "a\\x00b"},
+    };
+    for (const auto& c : kCases) EXPECT_EQ(PrintableText(c.text), c.printed) << c.id;
 }
 
 }  // namespace

@@ -36,7 +36,6 @@ TEST_F(CliChart, BadInputGetsOneLineAndStatus2) {
     const std::string png = path("chart.png");
     const std::vector<std::vector<std::string>> cases = {
         {"render", "--date", "2010-04-08"},
-        {"render", "--out", png},
         {"render", "--date", "2010-04-31", "--out", png},
         {"render", "--date", "2010-04-08", "--out", path("chart.jpg")},
         {"render", "--date", "2010-04-08", "--out", path("chart")},
@@ -48,7 +47,6 @@ TEST_F(CliChart, BadInputGetsOneLineAndStatus2) {
         {"day", "--date", "2010-04-08", "--no-latitude"},
         {"day", "--date", "2010-04-08", "--out", png},
         {"day", "--date", "1899-12-31"},
-        {"samples"},
         {"samples", "--date", "2010-02-29"},
         {"samples", "--date", "2010-04-08", "--tz", "13"},
         {"samples", "--date", "2010-04-08", "extra"},

@@ -18,6 +18,7 @@
 #include <set>
 #include <sstream>
 
+#include "astro/PrintableText.h"
 #include "events/EventKinds.h"
 #include "tests/chart/ChartTestSupport.h"
 #include "tests/cli/CliRun.h"
@@ -263,6 +264,28 @@ TEST_F(CliEvents, LinesAreTheListLines) {
     EXPECT_EQ(abbreviated, 5);
 }
 
+// The New Moon of 1900-12-22 0:01 UT, which the model puts minutes before
+// midnight: the day that lists it is named for it, the day before is not.
+TEST_F(CliEvents, PhaseNameIsThatOfTheListedPhase) {
+    const struct {
+        const char* id;
+        const char* date;
+        const char* phaseLine;  // how the phase line starts
+        bool listsNewMoon;
+    } kCases[] = {
+        {"n.1 the listed day", "1900-12-22", "\r\nNew Moon, ", true},
+        {"n.2 the day before", "1900-12-21", "\r\nWaning Crescent, ", false},
+    };
+    for (const auto& c : kCases) {
+        const CliResult r = RunCli({"day", "--date", c.date, "--tz", "0", "--more", "--data", kBin});
+        ASSERT_EQ(r.status, 0) << c.id << ": " << r.err;
+        const std::string lunar =
+            QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object()["lunar"].toString().toStdString();
+        EXPECT_NE(lunar.find(c.phaseLine), std::string::npos) << c.id << ": " << lunar;
+        EXPECT_EQ(lunar.find("\r\nNew Moon (") != std::string::npos, c.listsNewMoon) << c.id << ": " << lunar;
+    }
+}
+
 // Bad input, failed writes and unusable event files, on small fixture files.
 class CliEventsErrors : public ::testing::Test {
 protected:
@@ -274,7 +297,6 @@ protected:
 TEST_F(CliEventsErrors, BadInputGetsOneLineAndStatus2) {
     const std::string ics = path("events.ics");
     const std::vector<std::vector<std::string>> cases = {
-        {"events"},
         {"events", "--to", "2000-01-31"},
         {"events", "--from", "2000-02-01", "--to", "2000-01-31", "--out", ics},
         {"events", "--from", "1899-12-31", "--out", ics},
@@ -375,6 +397,127 @@ TEST_F(CliEventsErrors, UnusableEventFilesAreNamedAsDayNamesThem) {
                                       damaged.path().toStdString(), "--format", "csv"});
     EXPECT_EQ(planets.status, 0) << planets.err;
     EXPECT_EQ(LineCount(planets.out), 1);  // the header
+}
+
+// Event files written before the quarters and seasons tables existed: a group
+// that needs a missing table (asked for, or by default) and day --more fail with
+// one line a file naming it and the fix; what needs only the older tables works.
+TEST_F(CliEventsErrors, OlderFilesWithoutTheNewerTablesAreErrors) {
+    // The designed tables alone, each with one event of 2000-01-21.
+    const auto older = [](const std::string& folder, const std::string& file) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((folder + "/" + file).c_str(), &db), SQLITE_OK);
+        for (const events::EventTable& t : events::kEventTables) {
+            if (t.more || events::FileNameOf(t.file) != file) continue;
+            const std::string table(t.table);
+            const bool moonFile = t.file == events::EventFile::Moon;
+            const std::string kind = moonFile ? (table == "distance" ? "P" : "N") : "Mars";
+            const std::string info = !moonFile ? (table == "distance" ? "min 0.5 AU" : "max +20.00°")
+                                     : table == "fullnew" ? "357000 km"
+                                     : table == "distance" ? "356509"
+                                                           : "+5.00°";
+            const std::string sql = "CREATE TABLE " + table + " (utc TEXT, kind TEXT, info TEXT, datetime REAL);"
+                                    "INSERT INTO " + table + " VALUES ('', '" + kind + "', '" + info +
+                                    "', 2451565.1);";
+            ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << table;
+        }
+        sqlite3_close(db);
+    };
+    QTemporaryDir bothOld;  // neither quarters nor seasons
+    older(bothOld.path().toStdString(), "moon.db");
+    older(bothOld.path().toStdString(), "planets.db");
+    QTemporaryDir moonOld;  // no quarters; planets.db of today
+    older(moonOld.path().toStdString(), "moon.db");
+    QFile::copy(QString::fromStdString(files_.folder() + "/planets.db"), moonOld.path() + "/planets.db");
+    const std::string both = bothOld.path().toStdString();
+    const std::string moon = moonOld.path().toStdString();
+    const std::string fix = ": run selwick-events --out ";
+    const std::string noQuarters = "selwick-cli events: moon.db in " + both + ": no such table: quarters" + fix + both;
+    const std::string noSeasons = "selwick-cli events: planets.db in " + both + ": no such table: seasons" + fix + both;
+    const struct {
+        const char* id;
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    } kCases[] = {
+        {"o.1 all by default", {"events", "--data", both}, 1, noQuarters + "\n" + noSeasons + "\n"},
+        {"o.2 seasons as CSV", {"events", "--data", both, "--only", "seasons", "--format", "csv"}, 1, noSeasons + "\n"},
+        {"o.3 phases as iCalendar", {"events", "--data", both, "--only", "phases", "--format", "ics"}, 1,
+         noQuarters + "\n"},
+        {"o.4 only quarters missing", {"events", "--data", moon}, 1,
+         "selwick-cli events: moon.db in " + moon + ": no such table: quarters" + fix + moon + "\n"},
+        {"o.5 day with more", {"day", "--data", moon, "--more"}, 1,
+         "selwick-cli day: moon.db in " + moon + ": no such table: quarters" + fix + moon + "\n"},
+        {"o.6 older groups", {"events", "--data", both, "--only", "apsides,declination,latitude,planets"}, 0, ""},
+        {"o.7 day without more", {"day", "--data", both}, 0, ""},
+    };
+    for (auto c : kCases) {
+        c.args.insert(c.args.begin() + 1, {c.args[0] == "day" ? "--date" : "--from", "2000-01-21"});
+        const CliResult r = RunCli(c.args);
+        EXPECT_EQ(r.status, c.status) << c.id << ": " << r.err;
+        EXPECT_EQ(r.err, c.err) << c.id;
+        if (c.status != 0) {
+            EXPECT_EQ(r.out, "") << c.id;
+        } else {
+            EXPECT_NE(r.out.find(c.args[0] == "day" ? "Perigee" : "perigee"), std::string::npos) << c.id << r.out;
+        }
+    }
+}
+
+// Whatever an error line quotes of the command line, or of a file name made
+// from it, stays on that line: control characters, ESC and CSI sequences are
+// written \xNN, whichever option echoes them.
+TEST_F(CliEventsErrors, EchoedValuesCannotAddLinesOrControlTheTerminal) {
+    const std::string forged = "5\nselwick-cli events: wrote 12 events";
+    const std::string noSuchFolder = out_.path().toStdString() + "/no\nsuch\x1b[2J";
+    const struct {
+        const char* id;
+        std::vector<std::string> args;
+        int status;
+        int lines;
+        const char* escaped;  // what the line must hold
+    } kCases[] = {
+        {"c.1 alarm", {"events", "--from", "2000-01-21", "--alarm", forged, "--format", "ics"}, 2, 1,
+         "alarm '5\\x0Aselwick-cli events: wrote 12 events'"},
+        {"c.2 from", {"events", "--from", "\x1b[31m2000-01-21"}, 2, 1, "\\x1B[31m2000"},
+        {"c.3 to", {"events", "--from", "2000-01-21", "--to", "2000-01-2\r2"}, 2, 1, "\\x0D"},
+        {"c.4 only", {"events", "--from", "2000-01-21", "--only", "phases,\x1b]0;owned\x07"}, 2, 1,
+         "'\\x1B]0;owned\\x07'"},
+        {"c.5 format", {"events", "--from", "2000-01-21", "--format", "ics\r\n"}, 2, 1, "'ics\\x0D\\x0A'"},
+        {"c.6 tz", {"events", "--from", "2000-01-21", "--tz", "1\n2"}, 2, 1, "'1\\x0A2'"},
+        {"c.7 out", {"events", "--from", "2000-01-21", "--out", "a\nb"}, 2, 1, "'a\\x0Ab'"},
+        {"c.8 option name", {"events", "--\x1b[2J"}, 2, 1, "unknown option --\\x1B[2J"},
+        {"c.9 argument", {"events", "\nplain"}, 2, 1, "'\\x0Aplain'"},
+        {"c.10 CSI as UTF-8", {"day", "--date", "2000-01-\xc2\x9b" "2J"}, 2, 1, "\\xC2\\x9B2J"},
+        {"c.11 lone CSI byte", {"position", "--date", "2000-01-01", "--hour", "1\x9b"}, 2, 1, "'1\\x9B'"},
+        {"c.12 render's out", {"render", "--date", "2000-01-21", "--out", "chart\n.txt"}, 2, 1, "chart\\x0A.txt"},
+        {"c.13 verb", {"\x1b[31mverb"}, 2, 1, "unknown verb '\\x1B[31mverb'"},
+        {"c.14 data folder", {"day", "--date", "2000-01-21", "--data", noSuchFolder}, 1, 2, "no\\x0Asuch\\x1B[2J"},
+    };
+    for (auto c : kCases) {
+        if (c.args[0] == "events" && c.args.size() > 2) c.args.insert(c.args.end(), {"--data", files_.folder()});
+        const CliResult r = RunCli(c.args);
+        EXPECT_EQ(r.status, c.status) << c.id << ": " << r.err;
+        EXPECT_EQ(r.out, "") << c.id;
+        EXPECT_EQ(LineCount(r.err), c.lines) << c.id << ": " << r.err;
+        EXPECT_NE(r.err.find(c.escaped), std::string::npos) << c.id << ": " << r.err;
+        // Each line is as PrintableText leaves it: nothing left to escape.
+        std::istringstream lines(r.err);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_EQ(PrintableText(line), line) << c.id;
+            EXPECT_EQ(line.rfind("selwick-cli", 0), 0u) << c.id << ": " << line;
+        }
+    }
+    EXPECT_TRUE(QDir(out_.path()).isEmpty());
+}
+
+// The --only hint names every group --only takes, the horizon too.
+TEST_F(CliEventsErrors, OnlyHintNamesEveryGroup) {
+    const CliResult r = RunCli({"events", "--from", "2000-01-21", "--only", "moons", "--data", files_.folder()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err,
+              "selwick-cli events: unknown event group 'moons' in --only: give phases, apsides, declination, "
+              "latitude, planets, seasons or horizon (with --place)\n");
 }
 
 }  // namespace

@@ -60,7 +60,6 @@ TEST(CliPosition, HoursPastTheDayAreKept) {
 
 TEST(CliPosition, BadInputGetsOneLineAndStatus2) {
     const std::vector<std::vector<std::string>> cases = {
-        {"position"},
         {"position", "--date", "2010-4-8"},
         {"position", "--date", "2010-04-08x"},
         {"position", "--date", "1899-12-31"},

@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "astro/DayNumbers.h"
+#include "cli/CliArgs.h"
+#include "cli/Commands.h"
 #include "tests/cli/CliRun.h"
 
 namespace {
@@ -151,6 +153,84 @@ TEST_F(CliZone, WholeHourZoneMatchesTheFixedOffset) {
     std::string stripped = samplesNamed.out;
     for (std::size_t at; (at = stripped.find("+01:00")) != std::string::npos;) stripped.erase(at, 6);
     EXPECT_EQ(samplesFixed.out, stripped);
+}
+
+// The instant of a UT date and hour as the verbs' clock gives it (JD, UT).
+double UtInstant(int year, int month, int day, double hours) {
+    return 2440587.5 + DaysFromCivil(year, month, day) + hours / 24;
+}
+
+using Verb = int (*)(const std::vector<std::string>&, const UtClock&);
+
+// What a verb run in this process writes on standard output, with the clock
+// stopped at nowJdUt; a CliError is a failure of the test.
+std::string RunAt(Verb verb, const std::vector<std::string>& args, double nowJdUt) {
+    std::ostringstream out;
+    std::streambuf* const previous = std::cout.rdbuf(out.rdbuf());
+    int status = -1;
+    try {
+        status = verb(args, [nowJdUt] { return nowJdUt; });
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+    }
+    std::cout.rdbuf(previous);
+    EXPECT_EQ(status, 0);
+    return out.str();
+}
+
+// Without --date (events: --from) a verb takes today on its zone's clock, as the
+// window starts on today, held to the chart's years; the clock is the verb's
+// argument, here stopped at one instant.
+TEST_F(CliZone, DateDefaultsToTodayInTheZone) {
+    const struct {
+        const char* id;
+        std::vector<std::string> zone;
+        double nowJdUt;
+        const char* today;
+    } kCases[] = {
+        {"t.1 UT", {"--tz", "0"}, UtInstant(2024, 1, 18, 5), "2024-01-18"},
+        {"t.2 no zone option: UT", {}, UtInstant(2024, 1, 18, 23.99), "2024-01-18"},
+        {"t.3 west, the day before", {"--tz", "-10"}, UtInstant(2024, 1, 18, 5), "2024-01-17"},
+        {"t.4 east, the day after", {"--tz", "5.5"}, UtInstant(2024, 1, 18, 18.5), "2024-01-19"},
+        {"t.5 east, not yet", {"--tz", "5.5"}, UtInstant(2024, 1, 18, 18.49), "2024-01-18"},
+        {"t.6 named, +13", {"--zone", "Pacific/Auckland"}, UtInstant(2024, 1, 18, 11.5), "2024-01-19"},
+        {"t.7 named, summer time", {"--zone", "Europe/Berlin"}, UtInstant(2024, 7, 1, 22.5), "2024-07-02"},
+        {"t.8 named, winter time", {"--zone", "Europe/Berlin"}, UtInstant(2024, 1, 1, 22.5), "2024-01-01"},
+        {"t.9 before the chart's years", {"--tz", "0"}, UtInstant(1858, 11, 17, 0), "1900-01-01"},
+        {"t.10 after them", {"--tz", "0"}, UtInstant(2200, 1, 1, 0), "2100-12-31"},
+    };
+    const std::vector<std::string> data = {"--data", dir()};
+    // The export takes the groups whose tables the golden files hold.
+    const std::vector<std::string> exportArgs = {"--data", dir(), "--only", "apsides,declination,latitude,planets"};
+    for (const auto& c : kCases) {
+        const auto with = [&](std::vector<std::string> args, const std::vector<std::string>& more) {
+            args.insert(args.end(), c.zone.begin(), c.zone.end());
+            args.insert(args.end(), more.begin(), more.end());
+            return args;
+        };
+        const std::string date = c.today;
+        EXPECT_EQ(RunAt(RunPosition, with({"--hour", "13"}, {}), c.nowJdUt),
+                  RunAt(RunPosition, with({"--date", date, "--hour", "13"}, {}), c.nowJdUt))
+            << c.id;
+        const std::string day = RunAt(RunDay, with({}, data), c.nowJdUt);
+        EXPECT_EQ(day, RunAt(RunDay, with({"--date", date}, data), c.nowJdUt)) << c.id;
+        const int dayOfMonth = std::stoi(date.substr(8));
+        EXPECT_EQ(day.rfind("{\"caption\":\"" + std::to_string(dayOfMonth) + " ", 0), 0u) << c.id << ": " << day;
+
+        QTemporaryDir out;
+        const std::string byDefault = out.path().toStdString() + "/today.json";
+        const std::string named = out.path().toStdString() + "/named.json";
+        RunAt(RunEvents, with({"--out", byDefault}, exportArgs), c.nowJdUt);
+        RunAt(RunEvents, with({"--from", date, "--out", named}, exportArgs), c.nowJdUt);
+        EXPECT_EQ(ReadWhole(byDefault), ReadWhole(named)) << c.id;
+    }
+    // A --to before today names the day taken as --from.
+    try {
+        RunEvents({"--to", "2000-01-31", "--data", dir()}, [] { return UtInstant(2024, 1, 18, 5); });
+        ADD_FAILURE() << "no error";
+    } catch (const CliError& e) {
+        EXPECT_STREQ(e.what(), "--from 2024-01-18 (today) lies after --to 2000-01-31");
+    }
 }
 
 }  // namespace

@@ -102,8 +102,10 @@ TEST(EventSummary, ReadsAtAGlance) {
         {"planet-distance", "max", "Mars", "max 2.6780 AU", "Mars farthest from Earth, 2.6780 AU"},
         {"planet-distance", "min", "Sun", "min 0.98334 AU", "Earth at perihelion, 0.98334 AU"},
         {"planet-distance", "max", "Sun", "max 1.01671 AU", "Earth at aphelion, 1.01671 AU"},
-        {"planet-declination", "max", "Sun", "max +23.44°", "Sun farthest north, +23.44°"},
-        {"planet-declination", "min", "Saturn", "min +12.61°", "Saturn farthest south, +12.61°"},
+        {"planet-declination", "max", "Sun", "max +23.44°", "Sun at its northernmost, +23.44°"},
+        {"planet-declination", "min", "Saturn", "min +12.61°", "Saturn at its southernmost, +12.61°"},
+        {"planet-declination", "max", "Mars", "max -5.02°", "Mars at its northernmost, -5.02°"},
+        {"planet-declination", "min", "Venus", "min -26.10°", "Venus at its southernmost, -26.10°"},
     };
     for (const auto& c : cases) {
         ExportedEvent e;

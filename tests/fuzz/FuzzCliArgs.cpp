@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::cout.setstate(std::ios::failbit);  // the verb's JSON is not the point here
     try {
-        RunPosition(args);
+        // A fixed today for a missing --date, so that every run of an input is the same.
+        RunPosition(args, [] { return 2460328.5; });
     } catch (const CliError&) {
     }
     for (const std::string& a : args) {

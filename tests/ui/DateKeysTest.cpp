@@ -3,6 +3,8 @@
 // its refusals.
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -266,6 +268,67 @@ TEST(GoToDate, EnterShowsTheTypedDayAndARefusalKeepsTheField) {
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(ui.redraws.empty());
     EXPECT_EQ(ui.selection(), (Selection{28, 3, 2010, "H"}));
+}
+
+// A refusal of a long text (pasted, or typed on) quotes only its start: the
+// reason stays a few lines under the field and the buttons stay clear and whole.
+// Probed on the dialog's picture: no red of the reason within the buttons.
+TEST(GoToDate, LongRefusedTextKeepsTheButtonsClear) {
+    QString word;
+    while (word.size() < 10240) word += QStringLiteral("2010-03-28");
+    QString words;
+    while (words.size() < 10240) words += QStringLiteral("not a date ");
+    const struct {
+        const char* id;
+        QString text;
+    } kCases[] = {
+        {"l.1 one word of 10 kB", word},
+        {"l.2 10 kB of words", words},
+        {"l.3 markup and controls", QStringLiteral("<h1>big</h1>\t<b>") + words},
+    };
+    UiHarness ui;
+    Form1& form = ui.startAt({2010, 4, 8}, true);
+    form.show();
+    for (const auto& c : kCases) {
+        form.mnuGoToDateItem->trigger();
+        GoToDateDialog* dialog = form.goToDateDialog();
+        ASSERT_NE(dialog, nullptr) << c.id;
+        dialog->dateField->setText(c.text);
+        QTest::keyClick(dialog->dateField, Qt::Key_Return);
+        ASSERT_TRUE(dialog->isVisible()) << c.id;
+        dialog->layout()->activate();
+        QApplication::processEvents();
+        const QString reason = dialog->reasonLabel->text();
+        EXPECT_TRUE(reason.contains(QStringLiteral("is not a date"))) << c.id;
+        EXPECT_LT(reason.size(), 200) << c.id;
+        EXPECT_EQ(dialog->reasonLabel->textFormat(), Qt::PlainText) << c.id;
+
+        const QRect label = dialog->reasonLabel->geometry();
+        const QRect buttons = dialog->buttons->geometry();
+        // The whole reason fits its label, which ends above the buttons.
+        EXPECT_GE(label.height(), dialog->reasonLabel->heightForWidth(label.width())) << c.id;
+        EXPECT_LE(label.bottom(), buttons.top()) << c.id;
+        EXPECT_TRUE(dialog->rect().contains(buttons)) << c.id;
+        EXPECT_TRUE(dialog->rect().contains(label)) << c.id;
+        EXPECT_LE(dialog->width(), 800) << c.id;
+
+        // The reason's dark red shows under the field and nowhere on the buttons.
+        const QImage picture = dialog->grab().toImage();
+        const auto reddish = [](QRgb p) { return qRed(p) > qGreen(p) + 40 && qRed(p) > qBlue(p) + 40; };
+        int inLabel = 0;
+        int onButtons = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                if (!reddish(picture.pixel(x, y))) continue;
+                const QPoint at = QPoint(x, y) / picture.devicePixelRatio();
+                inLabel += label.contains(at);
+                onButtons += buttons.contains(at);
+            }
+        }
+        EXPECT_GT(inLabel, 0) << c.id;
+        EXPECT_EQ(onButtons, 0) << c.id;
+        dialog->reject();
+    }
 }
 
 }  // namespace
