@@ -140,11 +140,11 @@ void DrawMonthlyCurves(ChartContext& chart, bool declination, bool latitude) {
 // line, the topocentric apparent altitude at every sample (UT instants), markers
 // at the day's rises and sets in the event markers' margin, the curve's name in
 // its colour at the plot's top right, as the legend of a saved chart, and its
-// degrees right of the chart's scale on every other scale line (100 is 90°).
+// degrees right of the chart's scale numbers, beside every other one (100 is 90°).
 constexpr float kHorizonMarkerTop = 510;
 constexpr float kDashTwips = 120;
 constexpr float kDegreeScaleTwips = 600;   // from the plot's right edge; the scale's numbers stand at 240
-constexpr float kScaleLabelRaiseTwips = 105;  // a scale label's top above its line, as the grid's
+constexpr double kScaleLabelRaiseTwips = 105;  // a scale number's top above its line, as the grid's
 constexpr double kDayNumberEpochJd = 2451543.5;  // day number 0, 1999-12-31 0h UT
 
 float Y(const ChartState& s, double value) {
@@ -194,10 +194,11 @@ void DrawAltitudeCurve(ChartContext& chart, const std::vector<AltitudeSample>& s
     g.CurrentX(right - 900);
     g.CurrentY(static_cast<float>(s.plotTop + 60));
     g.Print("Altitude");
-    for (const int degrees : {90, 45, 0, -45, -90}) {
+    // The grid's scale lines stand an eighth of the plot apart, 100 at the top.
+    for (int line = 0; line <= 8; line += 2) {
         g.CurrentX(right + kDegreeScaleTwips);
-        g.CurrentY(Y(s, chart::AltitudeValue(degrees)) - kScaleLabelRaiseTwips);
-        g.Print(std::to_string(degrees) + "\u00B0");
+        g.CurrentY(static_cast<float>(s.plotTop - kScaleLabelRaiseTwips + s.plotHeight / 8.0 * line));
+        g.Print(std::to_string(90 - 45 * line / 2) + "\u00B0");
     }
     g.ForeColor(chart::kBlack);
     g.DrawWidth(1);

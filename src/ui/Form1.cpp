@@ -557,7 +557,8 @@ void Form1::createLegend() {
     Label2[1] = legendLabel(720, "Distance");
     Label2[3] = legendLabel(1080, "Declination");
     Label2[2] = legendLabel(1440, "Latitude");
-    for (int i = 0; i < 4; ++i) row(Label2[i == 2 ? 3 : i == 3 ? 2 : i], i);
+    int labelRow = 0;
+    for (QLabel* label : {Label2[0], Label2[1], Label2[3], Label2[2]}) row(label, labelRow++);
     // The altitude curve's row, shown while the chart draws that curve.
     constexpr int kAltitudeRow = 4;
     altitudeLegendLine = MakeLegendLine(Frame4, 120, 600, 480 + kAltitudeRow * kLegendRowTwips, 4, chart::kOrange);
