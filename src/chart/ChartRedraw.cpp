@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -137,10 +138,13 @@ void DrawMonthlyCurves(ChartContext& chart, bool declination, bool latitude) {
 
 // The intraday chart's altitude curve at the state's place: a dashed horizon
 // line, the topocentric apparent altitude at every sample (UT instants), markers
-// at the day's rises and sets in the event markers' margin, and the curve's
-// name in its colour at the plot's top right, as the legend of a saved chart.
+// at the day's rises and sets in the event markers' margin, the curve's name in
+// its colour at the plot's top right, as the legend of a saved chart, and its
+// degrees right of the chart's scale numbers, beside every other one (100 is 90°).
 constexpr float kHorizonMarkerTop = 510;
 constexpr float kDashTwips = 120;
+constexpr float kDegreeScaleTwips = 600;   // from the plot's right edge; the scale's numbers stand at 240
+constexpr double kScaleLabelRaiseTwips = 105;  // a scale number's top above its line, as the grid's
 constexpr double kDayNumberEpochJd = 2451543.5;  // day number 0, 1999-12-31 0h UT
 
 float Y(const ChartState& s, double value) {
@@ -190,6 +194,12 @@ void DrawAltitudeCurve(ChartContext& chart, const std::vector<AltitudeSample>& s
     g.CurrentX(right - 900);
     g.CurrentY(static_cast<float>(s.plotTop + 60));
     g.Print("Altitude");
+    // The grid's scale lines stand an eighth of the plot apart, 100 at the top.
+    for (int line = 0; line <= 8; line += 2) {
+        g.CurrentX(right + kDegreeScaleTwips);
+        g.CurrentY(static_cast<float>(s.plotTop - kScaleLabelRaiseTwips + s.plotHeight / 8.0 * line));
+        g.Print(std::to_string(90 - 45 * line / 2) + "\u00B0");
+    }
     g.ForeColor(chart::kBlack);
     g.DrawWidth(1);
 }

@@ -7,6 +7,7 @@
 #include <QPdfWriter>
 #include <QSvgGenerator>
 
+#include "surface/ChartFont.h"
 #include "surface/DrawingSurface.h"
 #include "surface/VectorSurface.h"
 
@@ -15,6 +16,29 @@ namespace {
 const QSize kChartSize(ChartSurface::kWidthPixels, ChartSurface::kHeightPixels);
 // The chart's pixels are the screen's pixels at 96 dots per inch.
 constexpr int kChartDotsPerInch = 96;
+
+// The note's line under the chart: the chart's text font, a blank margin above
+// and below it.
+int NoteHeightPixels(const QString& note) {
+    if (note.isEmpty()) return 0;
+    return 2 * ChartFont::Get().lineHeightPixels;
+}
+
+// The drawing's size: the chart's, and the note's line under it.
+QSize PageSize(const QString& note) { return kChartSize + QSize(0, NoteHeightPixels(note)); }
+
+// Draws the chart, then the note centred under it, in chart pixels.
+void DrawChartAndNote(QPainter& painter, const ChartDrawing& draw, const QString& note) {
+    {
+        VectorSurface surface(painter, 1.0);
+        draw(surface);
+    }
+    if (note.isEmpty()) return;
+    painter.setFont(VectorSurface::TextFont());
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(0, kChartSize.height(), kChartSize.width(), NoteHeightPixels(note)),
+                     Qt::AlignCenter, note);
+}
 
 }  // namespace
 
@@ -51,25 +75,24 @@ QImage ChartImage(const ChartDrawing& draw, int scale) {
     return image;
 }
 
-QByteArray ChartSvg(const ChartDrawing& draw, const QString& title) {
+QByteArray ChartSvg(const ChartDrawing& draw, const QString& title, const QString& note) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     QSvgGenerator svg;
     svg.setOutputDevice(&buffer);
-    svg.setSize(kChartSize);
-    svg.setViewBox(QRect(QPoint(0, 0), kChartSize));
+    svg.setSize(PageSize(note));
+    svg.setViewBox(QRect(QPoint(0, 0), PageSize(note)));
     svg.setResolution(kChartDotsPerInch);
     svg.setTitle(title);
-    svg.setDescription(QStringLiteral("Selwick chart"));
+    svg.setDescription(note.isEmpty() ? QStringLiteral("Selwick chart") : QStringLiteral("Selwick chart; ") + note);
     {
         QPainter painter(&svg);
-        VectorSurface surface(painter, 1.0);
-        draw(surface);
+        DrawChartAndNote(painter, draw, note);
     }
     return bytes;
 }
 
-QByteArray ChartPdf(const ChartDrawing& draw, const QString& title) {
+QByteArray ChartPdf(const ChartDrawing& draw, const QString& title, const QString& note) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -78,21 +101,20 @@ QByteArray ChartPdf(const ChartDrawing& draw, const QString& title) {
         pdf.setTitle(title);
         pdf.setCreator(QStringLiteral("Selwick"));
         pdf.setResolution(kChartDotsPerInch);
-        const QSizeF inches = QSizeF(kChartSize) / kChartDotsPerInch;
+        const QSizeF inches = QSizeF(PageSize(note)) / kChartDotsPerInch;
         pdf.setPageSize(QPageSize(inches, QPageSize::Inch, QString(), QPageSize::ExactMatch));
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter painter(&pdf);
-        VectorSurface surface(painter, 1.0);
-        draw(surface);
+        DrawChartAndNote(painter, draw, note);
     }
     return bytes;
 }
 
 QByteArray ChartFileContents(ChartFormat format, const ChartDrawing& draw, int scale,
-                             const QString& title) {
+                             const QString& title, const QString& note) {
     switch (format) {
-    case ChartFormat::Svg: return ChartSvg(draw, title);
-    case ChartFormat::Pdf: return ChartPdf(draw, title);
+    case ChartFormat::Svg: return ChartSvg(draw, title, note);
+    case ChartFormat::Pdf: return ChartPdf(draw, title, note);
     case ChartFormat::Bitmap:
     case ChartFormat::Png: break;
     }

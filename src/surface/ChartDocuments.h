@@ -24,10 +24,14 @@ bool IsRasterFormat(ChartFormat format);
 // The chart as an image scale times as wide and high (1 to 8). At scale 1 it is
 // the exact raster; larger images are drawn at their own resolution.
 QImage ChartImage(const ChartDrawing& draw, int scale);
-// The chart as an SVG drawing of 625 x 393 pixels, with real text.
-QByteArray ChartSvg(const ChartDrawing& draw, const QString& title);
-// The chart as a one-page PDF the chart's size (6.51 x 4.09 inches), with real text.
-QByteArray ChartPdf(const ChartDrawing& draw, const QString& title);
-// The file's contents in any of the formats; scale applies to the raster formats.
+// The chart as an SVG drawing of 625 x 393 pixels, with real text. A note, when
+// given, is one more line of text centred under the chart, and the drawing is
+// that much taller.
+QByteArray ChartSvg(const ChartDrawing& draw, const QString& title, const QString& note = QString());
+// The chart as a one-page PDF the chart's size (6.51 x 4.09 inches), with real
+// text; a note as for ChartSvg, the page that much taller.
+QByteArray ChartPdf(const ChartDrawing& draw, const QString& title, const QString& note = QString());
+// The file's contents in any of the formats; scale applies to the raster formats,
+// the note to the drawings (SVG and PDF) alone.
 QByteArray ChartFileContents(ChartFormat format, const ChartDrawing& draw, int scale,
-                             const QString& title);
+                             const QString& title, const QString& note = QString());

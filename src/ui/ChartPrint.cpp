@@ -5,8 +5,10 @@
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QStringList>
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "state/ChartPalette.h"
 #include "surface/RecordingSurface.h"
@@ -27,22 +29,27 @@ const struct {
 } kLegend[] = {{"Lunar Phase", {chart::kGreen, chart::kRed}, 2, true},
                {"Distance", {chart::kCyan, 0}, 1, true},
                {"Declination", {chart::kMagenta, 0}, 1, false},
-               {"Latitude", {chart::kBlue, 0}, 1, false}};
+               {"Latitude", {chart::kBlue, 0}, 1, false},
+               {"Altitude", {chart::kOrange, 0}, 1, true}};
+// The altitude's entry is the last, shown only when the chart draws that curve.
+constexpr std::size_t kCurvesWithoutAltitude = 4;
 
 // Draws the legend in one row centred on centreX, its text's top at y; returns its
 // height.
-double DrawLegend(QPainter& painter, const QFont& font, double centreX, double y) {
+double DrawLegend(QPainter& painter, const QFont& font, double centreX, double y, bool altitude) {
     const QFontMetricsF metrics(font, painter.device());
     const double swatch = 2 * metrics.height();
     const double gap = metrics.averageCharWidth();
+    const std::size_t count = altitude ? std::size(kLegend) : kCurvesWithoutAltitude;
     double total = 0;
-    for (const auto& entry : kLegend)
-        total += swatch + gap + metrics.horizontalAdvance(QString::fromLatin1(entry.text)) + 3 * gap;
+    for (std::size_t i = 0; i < count; ++i)
+        total += swatch + gap + metrics.horizontalAdvance(QString::fromUtf8(kLegend[i].text)) + 3 * gap;
     total -= 3 * gap;
     double x = centreX - total / 2;
     const double middle = y + metrics.height() / 2;
     painter.setFont(font);
-    for (const auto& entry : kLegend) {
+    for (std::size_t index = 0; index < count; ++index) {
+        const auto& entry = kLegend[index];
         const double thickness = metrics.height() / (entry.thick ? 4 : 8);
         const double part = swatch / entry.colourCount;
         for (int i = 0; i < entry.colourCount; ++i) {
@@ -50,7 +57,7 @@ double DrawLegend(QPainter& painter, const QFont& font, double centreX, double y
                              QColor::fromRgb(ChartSurface::ToRgb(entry.colours[i])));
         }
         x += swatch + gap;
-        const QString text = QString::fromLatin1(entry.text);
+        const QString text = QString::fromUtf8(entry.text);
         painter.setPen(Qt::black);
         painter.drawText(QRectF(x, y, metrics.horizontalAdvance(text) + gap, metrics.height()),
                          Qt::AlignLeft | Qt::AlignVCenter, text);
@@ -67,6 +74,13 @@ QFont ListFont(double points, bool bold) {
 }
 
 }  // namespace
+
+QString ZoneAndPlaceLine(const QString& zone, const QString& place) {
+    QStringList parts;
+    if (!zone.isEmpty()) parts << QStringLiteral("Time zone: ") + zone;
+    if (!place.isEmpty()) parts << QStringLiteral("Place: ") + place;
+    return parts.join(QStringLiteral("   "));
+}
 
 bool PrintChartPage(QPagedPaintDevice& device, const RecordingSurface& chart, const DayListTexts& texts) {
     QPainter painter;
@@ -93,17 +107,16 @@ bool PrintChartPage(QPagedPaintDevice& device, const RecordingSurface& chart, co
     const QFont listFont = ListFont(kListFontPoints, false);
     const double line = QFontMetricsF(listFont, &device).lineSpacing();
     double y = chartArea.bottom() + line / 2;
-    y += DrawLegend(painter, listFont, chartArea.center().x(), y) + line / 2;
+    y += DrawLegend(painter, listFont, chartArea.center().x(), y, texts.altitude) + line / 2;
     painter.setPen(Qt::black);
     painter.setFont(captionFont);
     const double captionHeight = QFontMetricsF(captionFont, &device).lineSpacing();
     painter.drawText(QRectF(chartArea.left(), y, chartArea.width(), captionHeight), Qt::AlignCenter,
                      texts.caption);
     y += captionHeight;
-    if (!texts.zone.isEmpty()) {
+    if (const QString where = ZoneAndPlaceLine(texts.zone, texts.place); !where.isEmpty()) {
         painter.setFont(listFont);
-        painter.drawText(QRectF(chartArea.left(), y, chartArea.width(), line), Qt::AlignCenter,
-                         QStringLiteral("Time zone: ") + texts.zone);
+        painter.drawText(QRectF(chartArea.left(), y, chartArea.width(), line), Qt::AlignCenter, where);
         y += line;
     }
     y += line / 2;

@@ -1,6 +1,7 @@
 #include "ui/ChartReadout.h"
 
 #include <cmath>
+#include <exception>
 #include <memory>
 
 #include "astro/DayNumbers.h"
@@ -9,6 +10,7 @@
 #include "export/EventExport.h"
 #include "state/ChartControls.h"
 #include "state/ChartPalette.h"
+#include "state/MoonHorizon.h"
 #include "zones/NamedZone.h"
 
 namespace {
@@ -72,9 +74,9 @@ constexpr double kCircleBottom = 395;
 // event file's instant near a flat extreme: 3 pixels either way.
 constexpr double kMarkToleranceTwips = 45;
 
-QString Degrees(double value) {
+QString Degrees(double value, int decimals = 2) {
     return QStringLiteral("%1%2\u00B0").arg(value < 0 ? QStringLiteral("\u2212") : QStringLiteral("+"))
-        .arg(std::fabs(value), 0, 'f', 2);
+        .arg(std::fabs(value), 0, 'f', decimals);
 }
 
 }  // namespace
@@ -168,6 +170,14 @@ std::optional<ChartReadout> ReadoutAt(const ChartState& chart, const ChartSelect
                        .arg(QLatin1String(readout.band))
                        .arg(std::llround(readout.distanceKm))
                        .arg(Degrees(readout.declination), Degrees(readout.latitude));
+    if (chart.chartMode == "H" && chart.moonHorizon && selection.showAltitude()) {
+        try {
+            readout.altitude = chart.moonHorizon->AltitudeAt(moment->jdUt);
+            readout.text += QStringLiteral("   Altitude %1").arg(Degrees(*readout.altitude, 1));
+        } catch (const std::exception&) {
+            // The curve has a gap there too; the rest of the readout stands.
+        }
+    }
     return readout;
 }
 

@@ -11,7 +11,9 @@
 // chart time elapsed from the selected day's first local midnight, columnWidth
 // twips an hour. Times are taken to the whole minute, as the model takes them.
 // The values come from the chart's own position source (the model or the
-// ephemeris) and equal `selwick-cli position` at that local moment.
+// ephemeris) and equal `selwick-cli position` at that local moment. On the
+// intraday chart with Show Altitude (and so a place) the readout adds the Moon's
+// altitude there, from the state's MoonHorizon, as the altitude curve draws it.
 #pragma once
 
 #include <QPointF>
@@ -44,6 +46,9 @@ struct ChartReadout {
     double distanceKm = 0;
     double declination = 0;      // degrees
     double latitude = 0;         // degrees, ecliptic
+    // Apparent topocentric altitude at the place, degrees: only where the chart
+    // draws the altitude curve, and when the horizon source can serve the moment.
+    std::optional<double> altitude;
     QString text;                // the line shown under the chart
 };
 

@@ -17,14 +17,19 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QStandardPaths>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QStyle>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -35,6 +40,7 @@
 #include "astro/DayNumbers.h"
 #include "astro/FallbackPositionSource.h"
 #include "state/ChartControls.h"
+#include "state/ChartPalette.h"
 #include "chart/ChartRedraw.h"
 #include "ephemeris/EphemerisPositionSource.h"
 #include "events/EventDatabase.h"
@@ -191,7 +197,9 @@ QTextEdit* MakeEventList(QWidget* parent, const QRect& geometry) {
     text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     text->setFocusPolicy(Qt::ClickFocus);
     text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A day of many events has more lines than the box shows: the bar appears then
+    // only, so a day whose lines fit looks as designed.
+    text->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     QTextOption option = text->document()->defaultTextOption();
     option.setAlignment(Qt::AlignHCenter);
     text->document()->setDefaultTextOption(option);
@@ -201,14 +209,22 @@ QTextEdit* MakeEventList(QWidget* parent, const QRect& geometry) {
 }
 
 // A legend line: a horizontal bar of the given pixel width centred on y (twips).
-void MakeLegendLine(QWidget* parent, int x1Twips, int x2Twips, int yTwips, int widthPixels,
-                    std::uint32_t colour) {
+QWidget* MakeLegendLine(QWidget* parent, int x1Twips, int x2Twips, int yTwips, int widthPixels,
+                        std::uint32_t colour) {
     auto* line = new QWidget(parent);
     const int y = TwipsToPixels(yTwips) - widthPixels / 2;
     line->setGeometry(TwipsToPixels(x1Twips), y, TwipsToPixels(x2Twips) - TwipsToPixels(x1Twips),
                       widthPixels);
     SetBackground(line, VbColour(colour));
+    return line;
 }
+
+// The legend's rows stand 360 twips apart from row 0, whose label's top is at 360;
+// with the altitude's fifth row they close up to this many pixels apart, from
+// this many pixels higher, so that five fit in the designed frame.
+constexpr int kLegendRowTwips = 360;
+constexpr int kCloseRowPixels = 19;
+constexpr int kCloseLiftPixels = 3;
 
 QString ToQString(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
@@ -217,6 +233,19 @@ QString ListText(const std::string& text) {
     QString list = ToQString(text);
     list.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return list;
+}
+
+// Shows a list in its box. The lists end in a line break, and so in an empty
+// line: it is given no height, so that the scroll bar comes only for a line with
+// text that does not fit, and a list whose text fits looks as designed.
+void ShowList(QTextEdit* box, const std::string& text) {
+    box->setPlainText(ListText(text));
+    const QTextBlock last = box->document()->lastBlock();
+    if (last == box->document()->firstBlock() || !last.text().isEmpty()) return;
+    QTextCursor cursor(last);
+    QTextBlockFormat format = cursor.blockFormat();
+    format.setLineHeight(0, QTextBlockFormat::FixedHeight);
+    cursor.setBlockFormat(format);
 }
 
 // Names of the database for UT itself (with or without "Etc/"): a first start in
@@ -300,8 +329,8 @@ class Form1::ControlTexts final : public DayEventTexts {
 public:
     explicit ControlTexts(Form1& form) : form_(form) {}
     void setDateCaption(const std::string& text) override { form_.Label5->setText(ToQString(text)); }
-    void setLunarEvents(const std::string& text) override { form_.Text1->setPlainText(ListText(text)); }
-    void setPlanetEvents(const std::string& text) override { form_.Text2->setPlainText(ListText(text)); }
+    void setLunarEvents(const std::string& text) override { ShowList(form_.Text1, text); }
+    void setPlanetEvents(const std::string& text) override { ShowList(form_.Text2, text); }
 
 private:
     Form1& form_;
@@ -419,19 +448,27 @@ void Form1::createControls() {
 void Form1::layoutChart() {
     if (!Picture9 || !Text2) return;  // still being built
     const QSize client = centralWidget()->size().expandedTo(kDesignedClient);
-    const QSize fitted = ChartPicture::FittedSize(client - kDesignedClient + kDesignedChart);
+    if (underChart_.empty()) {
+        // The captions and lists under the chart, at their places as created.
+        for (QWidget* caption : {Label3, Label5, Label4})
+            underChart_.push_back({caption, caption->geometry(), false});
+        for (QWidget* list : {Text1, Text2}) underChart_.push_back({list, list->geometry(), true});
+    }
+    // The chart and the lists share the height beyond the designed one as they share
+    // the designed height, so that the lists grow with the window too; the chart
+    // takes all the width its share of the height lets it use.
+    const int listHeight = underChart_.back().designed.height();
+    const int extraHeight = client.height() - kDesignedClient.height();
+    const int chartExtraHeight = static_cast<int>(
+        std::lround(double(extraHeight) * kDesignedChart.height() / (kDesignedChart.height() + listHeight)));
+    const QSize fitted = ChartPicture::FittedSize(
+        QSize(client.width() - kDesignedClient.width(), chartExtraHeight) + kDesignedChart);
     // The chart grows from its corner, which stays where it was created.
     const QPoint chartCorner = Picture9->pos();
     Picture9->setGeometry(QRect(chartCorner, fitted));
 
     // The captions and lists under the chart keep their places relative to it: they
     // widen with it, and the lists reach down to the client area's bottom margin.
-    if (underChart_.empty()) {
-        // Their places as created, at the designed size.
-        for (QWidget* caption : {Label3, Label5, Label4})
-            underChart_.push_back({caption, caption->geometry(), false});
-        for (QWidget* list : {Text1, Text2}) underChart_.push_back({list, list->geometry(), true});
-    }
     const double widthFactor = double(fitted.width()) / kDesignedChart.width();
     const int drop = fitted.height() - kDesignedChart.height();
     const int bottomMargin = kDesignedClient.height() - (underChart_.back().designed.bottom() + 1);
@@ -457,7 +494,34 @@ void Form1::restoreWindowSize() {
     if (width < designedSize_.width() || height < designedSize_.height() || width > largest.width() ||
         height > largest.height())
         return;
-    resize(width, height);
+    // A size stored on a larger screen, or at a smaller scale, is fitted with the
+    // window's frame to the screen's available area. The window system adds the
+    // frame once the window is shown: until then the style's title bar and
+    // window frame stand for it.
+    const QRect inner = geometry();
+    const QRect outer = frameGeometry();
+    QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                   outer.bottom() - inner.bottom());
+    if (frame.isNull()) {
+        const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+        frame = QMargins(border, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + border, border,
+                         border);
+    }
+    const QRect wanted(pos(), QSize(width, height).grownBy(frame));
+    const QRect fitted = FittedWindowFrame(wanted, designedSize_.grownBy(frame), screen()->availableGeometry());
+    resize(fitted.size().shrunkBy(frame));
+    if (fitted.topLeft() != pos()) move(fitted.topLeft());
+    // The stored size stays for a larger screen unless the user changes this one.
+    if (size() != QSize(width, height)) fittedSize_ = size();
+}
+
+QRect Form1::FittedWindowFrame(const QRect& wanted, const QSize& smallest, const QRect& available) {
+    const QSize size = wanted.size().boundedTo(available.size()).expandedTo(smallest);
+    // Moved no more than it takes to lie within available; the top-left corner
+    // stays on it when the window is larger.
+    const int left = std::max(available.left(), std::min(wanted.left(), available.right() + 1 - size.width()));
+    const int top = std::max(available.top(), std::min(wanted.top(), available.bottom() + 1 - size.height()));
+    return {QPoint(left, top), size};
 }
 
 void Form1::storeWindowSize() {
@@ -466,6 +530,7 @@ void Form1::storeWindowSize() {
     const QString height = QString::number(this->height());
     if (store.value(kWindowWidthKey).toString() == width && store.value(kWindowHeightKey).toString() == height)
         return;
+    if (fittedSize_ && size() == *fittedSize_) return;  // fitted to this screen, not chosen
     // An unchanged designed size leaves a store without the keys as it is.
     if (!store.contains(kWindowWidthKey) && !store.contains(kWindowHeightKey) && size() == designedSize_)
         return;
@@ -476,11 +541,12 @@ void Form1::storeWindowSize() {
 
 void Form1::createLegend() {
     // Lines and labels in twips from the frame's corner; the colours are the curves'.
-    MakeLegendLine(Frame4, 120, 360, 480, 4, 0x00FF00);
-    MakeLegendLine(Frame4, 360, 600, 480, 4, 0x0000FF);
-    MakeLegendLine(Frame4, 120, 600, 840, 4, 0xFFFF00);
-    MakeLegendLine(Frame4, 120, 600, 1200, 2, 0xFF00FF);
-    MakeLegendLine(Frame4, 120, 600, 1560, 2, 0xFF0000);
+    auto row = [this](QWidget* widget, int index) { legend_.push_back({widget, widget->geometry(), index}); };
+    row(MakeLegendLine(Frame4, 120, 360, 480, 4, 0x00FF00), 0);
+    row(MakeLegendLine(Frame4, 360, 600, 480, 4, 0x0000FF), 0);
+    row(MakeLegendLine(Frame4, 120, 600, 840, 4, 0xFFFF00), 1);
+    row(MakeLegendLine(Frame4, 120, 600, 1200, 2, 0xFF00FF), 2);
+    row(MakeLegendLine(Frame4, 120, 600, 1560, 2, 0xFF0000), 3);
     auto legendLabel = [this](int top, const char* text) {
         auto* label = new QLabel(QString::fromLatin1(text), Frame4);
         label->setGeometry(TwipsRect(840, top, 1095, 255));
@@ -491,6 +557,28 @@ void Form1::createLegend() {
     Label2[1] = legendLabel(720, "Distance");
     Label2[3] = legendLabel(1080, "Declination");
     Label2[2] = legendLabel(1440, "Latitude");
+    int labelRow = 0;
+    for (QLabel* label : {Label2[0], Label2[1], Label2[3], Label2[2]}) row(label, labelRow++);
+    // The altitude curve's row, shown while the chart draws that curve.
+    constexpr int kAltitudeRow = 4;
+    altitudeLegendLine = MakeLegendLine(Frame4, 120, 600, 480 + kAltitudeRow * kLegendRowTwips, 4, chart::kOrange);
+    altitudeLegendLabel = legendLabel(360 + kAltitudeRow * kLegendRowTwips, "Altitude");
+    altitudeLegendLabel->setToolTip(QStringLiteral("The Moon's altitude at your place: 0 is the horizon, "
+                                                   "100 on the chart's scale is 90\u00B0"));
+    for (QWidget* widget : {altitudeLegendLine, static_cast<QWidget*>(altitudeLegendLabel)}) {
+        row(widget, kAltitudeRow);
+        widget->setVisible(false);
+    }
+}
+
+void Form1::showAltitudeLegend(bool shown) {
+    if (altitudeLegendLabel->isVisibleTo(Frame4) == shown) return;
+    for (const LegendItem& item : legend_) {
+        const int lift = shown ? kCloseLiftPixels + item.row * (TwipsToPixels(kLegendRowTwips) - kCloseRowPixels) : 0;
+        item.widget->setGeometry(item.designed.translated(0, -lift));
+    }
+    altitudeLegendLine->setVisible(shown);
+    altitudeLegendLabel->setVisible(shown);
 }
 
 void Form1::createMenu() {
@@ -764,6 +852,9 @@ void Form1::redrawChart() {
         ephemerisFailureShown_ = false;
     }
     Picture9->update();
+    showAltitudeLegend(state_.chartMode == "H" && state_.moonHorizon && selection_->showAltitude());
+    // The pointer stays where it was over another moment: the readout follows the chart.
+    if (pointer_) onChartPointer(*pointer_);
 }
 
 std::shared_ptr<const PositionSource> Form1::ephemerisSource(QString* why) {
@@ -848,8 +939,13 @@ void Form1::onSaveChosen() {
                   WriteContents(bytes, *name, &error);
     } else {
         const ChartDrawing draw = [this](ChartSurface& surface) { picture_.replay(surface); };
-        written = WriteContents(ChartFileContents(format, draw, 1, windowTitle() + ' ' + Label5->text()),
-                                *name, &error);
+        // With a place, the drawing says under the chart where its rise and set
+        // times are for, and in which zone; without one it is the chart alone.
+        const QString place = placeText();
+        const QString note = place.isEmpty() ? QString() : ZoneAndPlaceLine(zoneText(), place);
+        QString title = windowTitle() + ' ' + Label5->text();
+        if (!place.isEmpty()) title += QStringLiteral(", ") + place;
+        written = WriteContents(ChartFileContents(format, draw, 1, title, note), *name, &error);
     }
     if (!written) {
         if (services_.messages)
@@ -867,12 +963,27 @@ void Form1::onPrintChosen() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Selwick ") + Label5->text());
     if (!services_.printDialog->askPrinter(this, printer)) return;
+    const DayListTexts texts{Label5->text(), Text1->toPlainText(), Text2->toPlainText(), zoneText(), placeText(),
+                             altitudeLegendLabel->isVisibleTo(Frame4)};
+    if (!PrintChartPage(printer, picture_, texts)) {
+        if (services_.messages)
+            services_.messages->warning(this, QStringLiteral("Print"),
+                                        QStringLiteral("The chart could not be printed."));
+        return;
+    }
+    const QString where = printer.outputFileName().isEmpty()
+                              ? QStringLiteral("on %1").arg(printer.printerName())
+                              : QStringLiteral("to %1").arg(QDir::toNativeSeparators(printer.outputFileName()));
+    showNote(QStringLiteral("Printed the chart of %1 %2").arg(Label5->text(), where));
+}
+
+QString Form1::zoneText() const {
     const QListWidgetItem* zone = List1->currentItem();
-    const DayListTexts texts{Label5->text(), Text1->toPlainText(), Text2->toPlainText(),
-                             zone ? zone->text().simplified() : QString()};
-    if (!PrintChartPage(printer, picture_, texts) && services_.messages)
-        services_.messages->warning(this, QStringLiteral("Print"),
-                                    QStringLiteral("The chart could not be printed."));
+    return zone ? zone->text().simplified() : QString();
+}
+
+QString Form1::placeText() const {
+    return state_.moonHorizon ? QString::fromStdString(state_.moonHorizon->PlaceName()) : QString();
 }
 
 void Form1::onExportEventsChosen() {
@@ -1088,6 +1199,7 @@ std::optional<QString> Form1::markAt(QPointF pixels) {
 }
 
 void Form1::onChartPointer(QPointF pixels) {
+    pointer_ = pixels;
     if (const std::optional<ChartReadout> readout = readoutAt(pixels)) {
         lblStatus->setText(readout->text);
         return;
@@ -1098,7 +1210,10 @@ void Form1::onChartPointer(QPointF pixels) {
     lblStatus->setText(mark ? *mark : note_);
 }
 
-void Form1::onChartPointerLeft() { lblStatus->setText(note_); }
+void Form1::onChartPointerLeft() {
+    pointer_.reset();
+    lblStatus->setText(note_);
+}
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (watched != Picture9) return QMainWindow::eventFilter(watched, event);
@@ -1109,6 +1224,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::Wheel: {
         auto* wheel = static_cast<QWheelEvent*>(event);
+        pointer_ = wheel->position();
         onChartWheel(wheel->angleDelta().y());
         return true;
     }

@@ -101,6 +101,10 @@ public:
     QListWidget* List1 = nullptr;
     std::array<QCheckBox*, 2> Check1{};
     std::array<QLabel*, 4> Label2{};
+    // The legend's fifth row, shown while the intraday chart draws the altitude
+    // (the four rows above it then close up).
+    QWidget* altitudeLegendLine = nullptr;
+    QLabel* altitudeLegendLabel = nullptr;
     QToolButton* cmdTimeZone = nullptr;  // "..." beside the time-zone list: Time Zone...
     // The status line: the readout under the pointer while it is over the plot,
     // else the last note (where Save or Export wrote).
@@ -170,7 +174,8 @@ public:
     // a notch towards the user steps forward a day (intraday) or a month.
     void onChartWheel(int angleDelta);
     // The pointer at a point of the picture box (pixels): the readout while it
-    // is over the plot, else the last note.
+    // is over the plot, else the last note. The point is kept until the pointer
+    // leaves, and every redraw reads the readout there again.
     void onChartPointer(QPointF pixels);
     void onChartPointerLeft();
     // The readout at a point of the picture box (pixels), or nothing outside the
@@ -184,6 +189,12 @@ public:
     // or its text replaced), selects it and stores "Zone". Returns false, changing
     // nothing, when the system's database does not know the name.
     bool chooseNamedZone(const QString& name);
+
+    // The window's frame (the window with its title bar and borders, screen
+    // pixels) wanted, fitted to available: no side longer than available's unless
+    // smallest needs it, none shorter than smallest's, then moved as little as it
+    // takes to lie within available (its top-left corner there when it is larger).
+    static QRect FittedWindowFrame(const QRect& wanted, const QSize& smallest, const QRect& available);
 
     // The page addresses beside the program.
     QUrl helpPage() const;
@@ -205,6 +216,7 @@ private:
 
     void createControls();
     void createLegend();
+    void showAltitudeLegend(bool shown);
     void createMenu();
     void createZoneCommands();
     void connectHandlers();
@@ -223,7 +235,8 @@ private:
     // the captions and lists under it.
     void layoutChart();
     // The window's size from the settings ("Window/Width", "Window/Height"), when
-    // stored, whole and between the designed size and eight times it.
+    // stored, whole and between the designed size and eight times it, fitted to
+    // the screen's available area.
     void restoreWindowSize();
     // Stores the window's size when it differs from the stored one (or from the
     // designed size, when none is stored).
@@ -235,6 +248,10 @@ private:
     // Opens target with the desktop; when it cannot, says so, naming what and the
     // file's path (or the address).
     void openWithDesktop(const QUrl& target, const QString& what);
+    // The time-zone list's item as shown ("+1 (CET)", "Europe/Berlin"), or empty.
+    QString zoneText() const;
+    // The place the lists' rise and set times are for, or empty when none is set.
+    QString placeText() const;
     // Writes text to the status line and keeps it as the last note.
     void showNote(const QString& text);
     // The ephemeris source, opened at the first need; null with *why set when the
@@ -259,6 +276,7 @@ private:
     std::uint64_t marksGeneration_ = 0;
     bool marksRead_ = false;
     int wheelAngle_ = 0;    // wheel turn not yet a whole notch
+    std::optional<QPointF> pointer_;  // the pointer over the picture box (pixels)
     PlaceOption* placeOption_ = nullptr;  // a child of the window
     // The ephemeris source, opened at the first need, behind the model's fallback.
     std::shared_ptr<const FallbackPositionSource> ephemeris_;
@@ -268,6 +286,9 @@ private:
     bool unloaded_ = false;
     bool loaded_ = false;  // load() has run: the window's size is the user's
     QSize designedSize_;
+    // The size a stored size was fitted down to at start-up, which is not stored
+    // back while the window keeps it.
+    std::optional<QSize> fittedSize_;
     // The captions and lists under the chart, with their places as designed.
     struct UnderChart {
         QWidget* widget;
@@ -275,4 +296,11 @@ private:
         bool reachesBottom;  // a list, which takes the height the chart leaves
     };
     std::vector<UnderChart> underChart_;
+    // The legend's lines and labels with their places as designed and their rows.
+    struct LegendItem {
+        QWidget* widget;
+        QRect designed;
+        int row;
+    };
+    std::vector<LegendItem> legend_;
 };

@@ -2,9 +2,15 @@
 // shows it on a given date, into a PNG for the help pages. Runs headless.
 //
 //   selwick-window-picture --date YYYY-MM-DD [--intraday] [--tz INDEX | --zone NAME]
-//                          [--size WIDTHxHEIGHT] --data DIR --out FILE.png
+//                          [--size WIDTHxHEIGHT] [--stored-size WIDTHxHEIGHT]
+//                          [--place LAT,LON] [--more] [--altitude] [--pointer X,Y]
+//                          --data DIR --out FILE.png
 //
 // --size resizes the window (pixels, at least the designed size) before the grab.
+// --stored-size starts the window as if it had been closed at that size, so that
+// it is fitted to the screen as at start-up. --place and --more set the place and
+// More in the Lists as stored options; --altitude ticks Show Altitude (with a place).
+// --pointer puts the pointer at that point of the chart (its pixels) for the readout.
 // Under QT_SCALE_FACTOR the picture has the screen's device pixels.
 // INDEX is the time-zone list's item 0..25; NAME a zone of the system's database,
 // chosen as Time Zone... chooses it. DIR holds the event files. The settings go to a temporary file, so the user's
@@ -21,7 +27,9 @@
 #include <QListWidget>
 
 #include <cstdio>
+#include <optional>
 
+#include "ui/ChartPicture.h"
 #include "ui/Form1.h"
 
 namespace {
@@ -30,7 +38,8 @@ int Usage(const char* why) {
     std::fprintf(stderr,
                  "selwick-window-picture: %s\n"
                  "usage: selwick-window-picture --date YYYY-MM-DD [--intraday] "
-                 "[--tz INDEX | --zone NAME] [--size WIDTHxHEIGHT] --data DIR --out FILE.png\n",
+                 "[--tz INDEX | --zone NAME] [--size WIDTHxHEIGHT] [--stored-size WIDTHxHEIGHT]\n"
+                 "       [--place LAT,LON] [--more] [--altitude] [--pointer X,Y] --data DIR --out FILE.png\n",
                  why);
     return 2;
 }
@@ -42,9 +51,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments().mid(1);
     QDate date;
-    QString data, out, zoneName;
-    bool intraday = false;
-    QSize size;
+    QString data, out, zoneName, place;
+    bool intraday = false, more = false, altitude = false;
+    QSize size, storedSize;
+    std::optional<QPointF> pointer;
     int zone = 12;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -59,12 +69,24 @@ int main(int argc, char** argv) {
             zone = args[++i].toInt();
         else if (a == QLatin1String("--zone") && hasValue)
             zoneName = args[++i];
-        else if (a == QLatin1String("--size") && hasValue) {
+        else if ((a == QLatin1String("--size") || a == QLatin1String("--stored-size")) && hasValue) {
             const QStringList sides = args[++i].split(QLatin1Char('x'));
-            if (sides.size() == 2) size = QSize(sides[0].toInt(), sides[1].toInt());
-            if (size.isEmpty()) return Usage("--size is WIDTHxHEIGHT in pixels");
-        } else if (a == QLatin1String("--intraday"))
+            QSize& target = a == QLatin1String("--size") ? size : storedSize;
+            if (sides.size() == 2) target = QSize(sides[0].toInt(), sides[1].toInt());
+            if (target.isEmpty()) return Usage(qPrintable(a + QStringLiteral(" is WIDTHxHEIGHT in pixels")));
+        } else if (a == QLatin1String("--pointer") && hasValue) {
+            const QStringList xy = args[++i].split(QLatin1Char(','));
+            bool xOk = false, yOk = false;
+            if (xy.size() == 2) pointer = QPointF(xy[0].toDouble(&xOk), xy[1].toDouble(&yOk));
+            if (!xOk || !yOk) return Usage("--pointer is X,Y in the chart's pixels");
+        } else if (a == QLatin1String("--place") && hasValue)
+            place = args[++i];
+        else if (a == QLatin1String("--intraday"))
             intraday = true;
+        else if (a == QLatin1String("--more"))
+            more = true;
+        else if (a == QLatin1String("--altitude"))
+            altitude = true;
         else
             return Usage(qPrintable(QStringLiteral("unknown argument '%1'").arg(a)));
     }
@@ -78,6 +100,15 @@ int main(int argc, char** argv) {
     services.today = [date] { return date; };
     services.settings = std::make_shared<QSettings>(settingsFolder.filePath(QStringLiteral("s.ini")),
                                                     QSettings::IniFormat);
+    if (storedSize.isValid()) {
+        services.settings->setValue(QStringLiteral("Window/Width"), QString::number(storedSize.width()));
+        services.settings->setValue(QStringLiteral("Window/Height"), QString::number(storedSize.height()));
+    }
+    if (!place.isEmpty()) {
+        services.settings->setValue(QStringLiteral("Opt/Place"), place);
+        services.settings->setValue(QStringLiteral("Opt/Altit"), altitude ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    if (more) services.settings->setValue(QStringLiteral("Opt/More"), QStringLiteral("1"));
     // The pictures show the zone asked for, whatever the machine's own zone.
     services.systemZoneSources.reset();
     Form1 form(std::move(services));
@@ -89,6 +120,10 @@ int main(int argc, char** argv) {
     if (size.isValid()) form.resize(size);
     form.show();
     QApplication::processEvents();
+    if (pointer) {
+        form.onChartPointer(*pointer * form.Picture9->chartScale());
+        QApplication::processEvents();
+    }
     const QImage picture = form.grab().toImage();
     if (!picture.save(out, "PNG")) {
         std::fprintf(stderr, "selwick-window-picture: cannot write %s\n", qPrintable(out));

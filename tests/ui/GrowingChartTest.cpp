@@ -60,9 +60,10 @@ TEST(GrowingChart, FillsTheClientAreaInItsProportions) {
         // The lists take the height the chart cannot use.
         {"3 taller only", {792, 900}, {160, 24, 625, 393}, {384, 432, 177, 17}, {160, 448, 313, 444},
          {472, 448, 313, 444}},
-        // 1433 x 815 available: the height decides, 815 / 393 = 2.0738.
-        {"4 1600 x 975", {1600, 975}, {160, 24, 1296, 815}, {624, 854, 368, 17}, {160, 870, 649, 97},
-         {807, 870, 649, 97}},
+        // The chart's share of the 422 more pixels is 338, the lists' 84: 1433 x 731
+        // available, the height decides, 731 / 393 = 1.8601.
+        {"4 1600 x 975", {1600, 975}, {160, 24, 1163, 731}, {577, 770, 329, 17}, {160, 786, 582, 181},
+         {741, 786, 582, 181}},
         // 833 x 840 available: the width decides, 833 / 625 = 1.3328.
         {"5 1000 x 1000", {1000, 1000}, {160, 24, 833, 524}, {459, 563, 235, 17}, {160, 579, 417, 413},
          {576, 579, 417, 413}},
@@ -88,7 +89,8 @@ TEST(GrowingChart, DrawsAtItsSizeWithThinLinesOneDevicePixel) {
     UiHarness ui;
     Form1& form = ui.startAt({2010, 4, 8});
     const QImage designed = form.surface().Image();
-    ResizeClient(form, {1600, 975});
+    // The chart's share of 526 more pixels is 422: 1296 x 815.
+    ResizeClient(form, {1600, 1079});
     const double k = form.Picture9->chartScale();
     ASSERT_NEAR(k, 1296.0 / 625, 1e-12);
 

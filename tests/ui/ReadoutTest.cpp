@@ -3,12 +3,19 @@
 // and values equal to `selwick-cli position` at that local moment.
 #include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTest>
+#include <QWheelEvent>
 
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 
 #include "UiTestSupport.h"
+#include "ephemeris/EphemerisPositionSource.h"
+#include "ui/PlaceOption.h"
 #include "ui/ChartPicture.h"
 #include "ui/ChartReadout.h"
 
@@ -166,3 +173,82 @@ TEST(Readout, FollowsTheChartAtAnySize) {
     form.onChartPointer(QPointF(212, 188) * scale);
     EXPECT_EQ(form.lblStatus->text(), designed);
 }
+
+namespace {
+
+void MovePointer(QWidget* widget, QPointF at) {
+    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+void TurnWheel(QWidget* widget, QPointF at, int angle) {
+    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
+}
+
+// A key or a wheel notch takes the chart to another moment under a pointer that
+// does not move: the status line reads that moment, and the last note again once
+// the pointer has left.
+TEST(Readout, FollowsTheChartAfterAKeyOrAWheelNotch) {
+    UiHarness ui;
+    Form1& form = ui.startAt({2010, 4, 8});
+    form.show();
+    QApplication::processEvents();
+    // The middle of the 10th, 12:00, on the monthly chart; 14:15 on the intraday one.
+    MovePointer(form.Picture9, {212, 188});
+    ASSERT_TRUE(form.lblStatus->text().startsWith(QStringLiteral("Sat 10 April 2010, 12:00 UT")));
+    const struct {
+        const char* id;
+        std::function<void()> act;
+        const char* shows;
+    } steps[] = {
+        {"1 Page Down", [&] { QTest::keyClick(form.Picture9, Qt::Key_PageDown); }, "Mon 10 May 2010, 12:00 UT"},
+        {"2 wheel towards the user", [&] { TurnWheel(form.Picture9, {212, 188}, -120); }, "Thu 10 June 2010, 12:00 UT"},
+        {"3 Ctrl+Page Up", [&] { QTest::keyClick(form.Picture9, Qt::Key_PageUp, Qt::ControlModifier); },
+         "Wed 10 June 2009, 12:00 UT"},
+        {"4 Enter: the intraday chart", [&] { QTest::keyClick(form.Picture9, Qt::Key_Return); }, "Mon 8 June 2009, 7:06 UT"},
+        {"5 Right", [&] { QTest::keyClick(form.Picture9, Qt::Key_Right); }, "Tue 9 June 2009, 7:06 UT"},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        EXPECT_TRUE(form.lblStatus->text().startsWith(QString::fromLatin1(step.shows)))
+            << step.id << ": " << form.lblStatus->text().toStdString();
+    }
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(form.Picture9, &leave);
+    QTest::keyClick(form.Picture9, Qt::Key_Right);
+    EXPECT_FALSE(form.lblStatus->text().contains(QStringLiteral("June 2009"))) << form.lblStatus->text().toStdString();
+}
+
+// With Show Altitude at a place, the intraday readout adds the Moon's altitude
+// there as the curve draws it; the monthly chart, and no Show Altitude, give none.
+TEST(Readout, GivesTheAltitudeWhereTheCurveIsDrawn) {
+    if (!ephemeris::EphemerisFilesProblem(ephemeris::EphemerisFolder()).empty())
+        GTEST_SKIP() << "no ephemeris files (Debian package swe-basic-data)";
+    UiHarness ui;
+    ui.storeSetting(QStringLiteral("Place"), QStringLiteral("52.52,13.405"));
+    Form1& form = ui.startAt({2010, 4, 8}, true);
+    const QPointF at(70 + 20 * 14 + 5, 100);  // 14:15 UT
+    const std::optional<ChartReadout> readout = form.readoutAt(at);
+    ASSERT_TRUE(readout && readout->altitude);
+    const double expected = form.chartState().moonHorizon->AltitudeAt(readout->moment.jdUt);
+    EXPECT_EQ(*readout->altitude, expected);
+    const QString degrees = QStringLiteral("%1%2\u00B0")
+                                .arg(expected < 0 ? QStringLiteral("\u2212") : QStringLiteral("+"))
+                                .arg(std::fabs(expected), 0, 'f', 1);
+    EXPECT_TRUE(readout->text.endsWith(QStringLiteral("   Altitude ") + degrees)) << readout->text.toStdString();
+    form.onChartPointer(at);
+    EXPECT_TRUE(form.lblStatus->text().contains(QStringLiteral("Altitude ") + degrees));
+
+    form.placeOption()->chkAltitude->setChecked(false);
+    ASSERT_TRUE(form.readoutAt(at).has_value());
+    EXPECT_FALSE(form.readoutAt(at)->altitude.has_value()) << "Show Altitude off";
+    EXPECT_FALSE(form.lblStatus->text().contains(QStringLiteral("Altitude"))) << "read again at the redraw";
+    form.placeOption()->chkAltitude->setChecked(true);
+    form.Check2->setChecked(false);
+    ASSERT_TRUE(form.readoutAt({212, 188}).has_value());
+    EXPECT_FALSE(form.readoutAt({212, 188})->altitude.has_value()) << "monthly chart";
+}
+
+}  // namespace
