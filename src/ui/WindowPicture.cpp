@@ -76,8 +76,7 @@ int main(int argc, char** argv) {
     if (!settingsFolder.isValid()) return Usage("no temporary folder for the settings");
     UiServices services = SystemUiServices(data);
     services.today = [date] { return date; };
-    services.settings = std::make_shared<QSettings>(settingsFolder.filePath(QStringLiteral("s.ini")),
-                                                    QSettings::IniFormat);
+    services.settings = std::make_shared<SettingsFile>(settingsFolder.filePath(QStringLiteral("s.ini")));
     // The pictures show the zone asked for, whatever the machine's own zone.
     services.systemZoneSources.reset();
     Form1 form(std::move(services));
