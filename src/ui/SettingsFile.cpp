@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringDecoder>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -179,7 +180,10 @@ QString UnescapedValue(const QByteArray& text, qsizetype from, qsizetype to) {
         } else {
             qsizetype run = i + 1;
             while (run < to && text[run] != '\\' && text[run] != '"') ++run;
-            value += QString::fromUtf8(text.constData() + i, run - i);
+            // A U+FEFF at the start of a run is a character of the value, not a
+            // byte order mark to drop, as QString::fromUtf8 would.
+            QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+            value += utf8.decode(QByteArrayView(text.constData() + i, run - i));
             i = run;
         }
     }

@@ -8,6 +8,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <vector>
+
 #include "UiTestSupport.h"
 #include "ephemeris/EphemerisPositionSource.h"
 #include "ui/PlaceOption.h"
@@ -41,6 +43,7 @@ const struct {
     {"8 accents", QStringLiteral("Caf\u00E9 \u20AC \U0001F319")},
     {"9 marks", QStringLiteral("a;b=c \"d\" \\e")},
     {"10 control characters", QStringLiteral("a\tb\nc\u0001d")},
+    {"11 NUL", QStringLiteral("a") + QChar(u'\0') + QStringLiteral("1")},
 };
 
 // What QSettings wrote so far reads the same; what the store writes, QSettings
@@ -64,6 +67,21 @@ TEST(SettingsFile, ReadsAndWritesTheFormsOfQSettings) {
         EXPECT_EQ(ReadBytes(ours), ReadBytes(theirs)) << c.id;
         const QSettings back(ours, QSettings::IniFormat);
         EXPECT_EQ(back.value(QStringLiteral("Opt/Place")).toString(), c.text) << c.id;
+    }
+}
+
+// Every text the store writes it reads back, also those QSettings itself reads
+// otherwise (a leading U+FEFF, which QSettings drops as a byte order mark).
+TEST(SettingsFile, ReadsBackWhatItWrites) {
+    std::vector<QString> texts;
+    for (const auto& c : kValues) texts.push_back(c.text);
+    for (const QString& more : {QStringLiteral("\uFEFFx\n\uFEFFy"), QStringLiteral("\u0001" "2"),
+                                QStringLiteral("@Invalid()"), QStringLiteral("@String(x)"), QStringLiteral("\\x41")})
+        texts.push_back(more);
+    for (const QString& text : texts) {
+        const std::optional<QByteArray> written = PatchIniText("; mine\n", {{QStringLiteral("Opt/Place"), text}});
+        ASSERT_TRUE(written.has_value()) << text.toStdString();
+        EXPECT_EQ(ReadIniText(*written).at(QStringLiteral("Opt/Place")), text) << written->toStdString();
     }
 }
 
