@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -18,8 +17,7 @@ namespace {
 UiServices ReadoutServices(const QTemporaryDir& settingsDir) {
     UiServices services = SystemUiServices(QStringLiteral(SELWICK_BENCH_PROGRAM_FOLDER));
     services.today = [] { return QDate(2010, 3, 28); };
-    services.settings = std::make_shared<QSettings>(settingsDir.filePath(QStringLiteral("bench.ini")),
-                                                    QSettings::IniFormat);
+    services.settings = std::make_shared<SettingsFile>(settingsDir.filePath(QStringLiteral("bench.ini")));
     services.systemZoneSources.reset();
     return services;
 }

@@ -5,7 +5,6 @@
 // in the program when they have been generated.
 #include <QApplication>
 #include <QScrollBar>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -20,8 +19,7 @@ namespace {
 UiServices BenchServices(const QTemporaryDir& settingsDir, QDate today) {
     UiServices services = SystemUiServices(QStringLiteral(SELWICK_BENCH_PROGRAM_FOLDER));
     services.today = [today] { return today; };
-    services.settings = std::make_shared<QSettings>(settingsDir.filePath(QStringLiteral("bench.ini")),
-                                                    QSettings::IniFormat);
+    services.settings = std::make_shared<SettingsFile>(settingsDir.filePath(QStringLiteral("bench.ini")));
     // UT at the first start, whatever the machine's zone, so that runs compare.
     services.systemZoneSources.reset();
     return services;

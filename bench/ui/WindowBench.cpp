@@ -5,7 +5,6 @@
 // the event files are queried as in the program when they have been generated.
 #include <QApplication>
 #include <QScrollBar>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -21,8 +20,7 @@ void RedrawAndPaint(benchmark::State& state, QSize window) {
     QTemporaryDir settingsDir;
     UiServices services = SystemUiServices(QStringLiteral(SELWICK_BENCH_PROGRAM_FOLDER));
     services.today = [] { return QDate(2010, 4, 8); };
-    services.settings = std::make_shared<QSettings>(settingsDir.filePath(QStringLiteral("bench.ini")),
-                                                    QSettings::IniFormat);
+    services.settings = std::make_shared<SettingsFile>(settingsDir.filePath(QStringLiteral("bench.ini")));
     Form1 form(std::move(services));
     form.load();
     if (window.isValid()) form.resize(window);

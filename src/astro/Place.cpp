@@ -10,11 +10,19 @@ namespace {
 
 constexpr std::string_view kForms = "give LAT,LON[,ELEV] in degrees, such as 52.52,13.405 or 52°31'N 13°24'E";
 
-// A number in a message: up to 10 significant digits, no exponent for ordinary values.
+// A number for people: up to 10 significant digits, no exponent for ordinary values.
 std::string NumberText(double value) {
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%.10g", value);
     return buffer;
+}
+
+// A refused value in a message: the shortest text that reads back to it, so that
+// 90.0000000000001 is not shown as the bound 90 it exceeds.
+std::string ExactNumberText(double value) {
+    char buffer[40];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
 }
 
 class Scanner {
@@ -35,7 +43,8 @@ public:
             if (take(mark)) return true;
         return false;
     }
-    // Digits with an optional fraction, no sign: "52", "52.52", ".5". Not "nan" or "inf".
+    // Digits with an optional fraction, no sign: "52", "52.52", ".5". Not "nan" or
+    // "inf", and not the start of "52..13" or "1.2.3", which are no numbers.
     bool number(double& value) {
         const std::size_t start = at_;
         std::size_t digits = 0;
@@ -44,7 +53,7 @@ public:
             ++at_;
             while (!atEnd() && text_[at_] >= '0' && text_[at_] <= '9') ++at_, ++digits;
         }
-        if (digits == 0) {
+        if (digits == 0 || (!atEnd() && text_[at_] == '.')) {
             at_ = start;
             return false;
         }
@@ -60,6 +69,15 @@ public:
         return c;
     }
     bool separator() const { return text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == ','; }
+    // Blanks, a comma, or both around it, between two parts of a place; false when
+    // there is none, as in "52-13".
+    bool takeSeparator() {
+        const std::size_t start = at_;
+        skipBlanks();
+        take(",");
+        skipBlanks();
+        return at_ != start;
+    }
     std::size_t position() const { return at_; }
     void rewind(std::size_t to) { at_ = to; }
 
@@ -83,9 +101,11 @@ bool ReadAngle(Scanner& in, Angle& angle, std::string& why) {
     else if (in.take("+")) angle.signed_ = true;
     double value = 0;
     if (!in.number(value)) return false;
+    // The angle ends after its last part, not after the blanks that follow it.
+    std::size_t end = in.position();
     in.skipBlanks();
     if (in.takeAny({"°", "º", "d"})) {
-        const std::size_t afterDegrees = in.position();
+        const std::size_t afterDegrees = end = in.position();
         in.skipBlanks();
         double minutes = 0;
         if (in.number(minutes) && (in.skipBlanks(), in.takeAny({"'", "′", "’"}))) {
@@ -94,7 +114,7 @@ bool ReadAngle(Scanner& in, Angle& angle, std::string& why) {
                 return false;
             }
             value += minutes / 60;
-            const std::size_t afterMinutes = in.position();
+            const std::size_t afterMinutes = end = in.position();
             in.skipBlanks();
             double seconds = 0;
             if (in.number(seconds) && (in.skipBlanks(), in.takeAny({"\"", "″", "''", "”"}))) {
@@ -103,6 +123,7 @@ bool ReadAngle(Scanner& in, Angle& angle, std::string& why) {
                     return false;
                 }
                 value += seconds / 3600;
+                end = in.position();
             } else {
                 in.rewind(afterMinutes);
             }
@@ -122,6 +143,8 @@ bool ReadAngle(Scanner& in, Angle& angle, std::string& why) {
         why = "give a sign or a hemisphere letter, not both";
         return false;
     }
+    if (angle.hemisphere != 0) end = in.position();
+    in.rewind(end);
     if (angle.hemisphere == 'S' || angle.hemisphere == 'W') negative = true;
     angle.degrees = negative ? -value : value;
     return true;
@@ -137,8 +160,7 @@ PlaceParse ParsePlace(std::string_view text) {
     Angle first, second;
     std::string why;
     if (!ReadAngle(in, first, why)) return Refuse(notAPlace + (why.empty() ? std::string(kForms) : why));
-    in.skipBlanks();
-    in.take(",");
+    if (!in.takeSeparator()) return Refuse(notAPlace + std::string(kForms));
     if (!ReadAngle(in, second, why)) return Refuse(notAPlace + (why.empty() ? std::string(kForms) : why));
     const auto isLatitude = [](char h) { return h == 'N' || h == 'S'; };
     const auto isLongitude = [](char h) { return h == 'E' || h == 'W'; };
@@ -150,9 +172,11 @@ PlaceParse ParsePlace(std::string_view text) {
     Place place;
     place.latitude = first.degrees;
     place.longitude = second.degrees;
+    const std::size_t afterLongitude = in.position();
     in.skipBlanks();
     const bool comma = in.take(",");
     in.skipBlanks();
+    if (!in.atEnd() && in.position() == afterLongitude) return Refuse(notAPlace + std::string(kForms));
     if (!in.atEnd() || comma) {
         bool negative = false;
         if (in.take("-")) negative = true;
@@ -168,18 +192,21 @@ PlaceParse ParsePlace(std::string_view text) {
     }
 
     if (!(std::fabs(place.latitude) <= kMaxLatitude))
-        return Refuse("latitude " + NumberText(place.latitude) + " is outside -90 to 90 degrees");
+        return Refuse("latitude " + ExactNumberText(place.latitude) + " is outside -90 to 90 degrees");
     if (!(std::fabs(place.longitude) <= kMaxLongitude))
-        return Refuse("longitude " + NumberText(place.longitude) + " is outside -180 to 180 degrees");
+        return Refuse("longitude " + ExactNumberText(place.longitude) + " is outside -180 to 180 degrees");
     if (!(place.elevationMetres >= kMinElevationMetres && place.elevationMetres <= kMaxElevationMetres))
-        return Refuse("elevation " + NumberText(place.elevationMetres) + " m is outside -500 to 9000 m");
+        return Refuse("elevation " + ExactNumberText(place.elevationMetres) + " m is outside -500 to 9000 m");
     return {place, {}};
 }
 
 std::string PlaceText(const Place& place) {
+    // The shortest plain decimal that reads back to the same double: never an
+    // exponent ("0.0001", not "1e-04"), which ParsePlace refuses. The longest, for
+    // the smallest doubles, is a sign, "0.", 323 zeros and up to 17 digits.
     auto shortest = [](double value) {
-        char buffer[32];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+        char buffer[400];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
         return std::string(buffer, result.ptr);
     };
     std::string text = shortest(place.latitude) + "," + shortest(place.longitude);

@@ -164,9 +164,11 @@ int WriteInPlace(const std::string& path, const QByteArray& bytes) {
     return error != 0 ? error : closeError;
 }
 
-int Write(const std::string& path, const QByteArray& bytes) {
+// regularOnly: a name that stands for anything but a regular file (or nothing yet)
+// is refused, not written into.
+int Write(const std::string& path, const QByteArray& bytes, bool regularOnly) {
     if (path.empty()) return ENOENT;
-    const int own = OwnDescriptor(path);
+    const int own = regularOnly ? -1 : OwnDescriptor(path);
     if (own >= 0) return WriteAll(own, bytes.constData(), static_cast<std::size_t>(bytes.size()));
 
     std::string target = path;
@@ -178,6 +180,7 @@ int Write(const std::string& path, const QByteArray& bytes) {
     }
     if (S_ISDIR(info.st_mode)) return EISDIR;
     if (S_ISREG(info.st_mode)) return ReplaceRegularFile(target, &info, bytes);
+    if (regularOnly) return EINVAL;
     return WriteInPlace(target, bytes);
 }
 
@@ -189,7 +192,14 @@ std::string OutputFailure::message() const { return "cannot write " + path + ": 
 
 bool WriteOutputFile(const std::string& path, const QByteArray& bytes, OutputFailure* failure) {
     IgnoreFileSizeSignal();
-    const int error = Write(path, bytes);
+    const int error = Write(path, bytes, false);
+    if (error != 0 && failure) *failure = OutputFailure{path, error};
+    return error == 0;
+}
+
+bool WriteRegularOutputFile(const std::string& path, const QByteArray& bytes, OutputFailure* failure) {
+    IgnoreFileSizeSignal();
+    const int error = Write(path, bytes, true);
     if (error != 0 && failure) *failure = OutputFailure{path, error};
     return error == 0;
 }

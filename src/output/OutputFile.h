@@ -41,6 +41,12 @@ struct OutputFailure {
 // reason in *failure (when given) otherwise.
 bool WriteOutputFile(const std::string& path, const QByteArray& bytes, OutputFailure* failure = nullptr);
 
+// Writes bytes to path as WriteOutputFile writes a regular file, but only there:
+// when path names (also through links) a folder, the write fails with EISDIR, and
+// when it names a device, a FIFO or a socket, with EINVAL, leaving it untouched.
+// For a file the program keeps for itself, such as its settings.
+bool WriteRegularOutputFile(const std::string& path, const QByteArray& bytes, OutputFailure* failure = nullptr);
+
 // What usually helps after a failed write with this error number, as one sentence
 // for a message box ("Free some space on that disk or choose another."), or an
 // empty text when there is nothing better to say than the reason.

@@ -19,7 +19,6 @@
 #include <QStandardPaths>
 #include <QScreen>
 #include <QScrollBar>
-#include <QSettings>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyle>
@@ -339,6 +338,9 @@ private:
 Form1::Form1(UiServices services, QWidget* parent)
     : QMainWindow(parent), services_(std::move(services)), settings_(services_.settings) {
     if (!services_.redraw) services_.redraw = [](ChartContext& chart) { RedrawChart(chart); };
+    settings_.setWarning([this](const QString& why) {
+        if (services_.messages) services_.messages->warning(this, QStringLiteral("Options"), why);
+    });
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Selwick " SELWICK_VERSION));
     setWindowIcon(QIcon(QStringLiteral(":/selwick/selwick.png")));
@@ -485,7 +487,7 @@ void Form1::layoutChart() {
 }
 
 void Form1::restoreWindowSize() {
-    const QSettings& store = *services_.settings;
+    const SettingsFile& store = *services_.settings;
     bool widthOk = false, heightOk = false;
     const int width = store.value(kWindowWidthKey).toString().toInt(&widthOk);
     const int height = store.value(kWindowHeightKey).toString().toInt(&heightOk);
@@ -525,7 +527,7 @@ QRect Form1::FittedWindowFrame(const QRect& wanted, const QSize& smallest, const
 }
 
 void Form1::storeWindowSize() {
-    QSettings& store = *services_.settings;
+    SettingsFile& store = *services_.settings;
     const QString width = QString::number(this->width());
     const QString height = QString::number(this->height());
     if (store.value(kWindowWidthKey).toString() == width && store.value(kWindowHeightKey).toString() == height)
@@ -720,6 +722,8 @@ void Form1::load() {
     state_.chartMode = "D";
     onDayScrollChanged();
     restoreWindowSize();
+    // A settings file that cannot keep the options is told of before they are chosen.
+    settings_.tellProblem();
     loaded_ = true;
 }
 

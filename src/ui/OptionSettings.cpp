@@ -13,21 +13,26 @@ constexpr int kLastTimeZoneIndex = 25;
 
 }  // namespace
 
-OptionSettings::OptionSettings(std::shared_ptr<QSettings> store) : store_(std::move(store)) {}
+OptionSettings::OptionSettings(std::shared_ptr<SettingsFile> store) : store_(std::move(store)) {}
 
 QString OptionSettings::read(const QString& key, const QString& defaultText) const {
     if (!store_) return defaultText;
     const QVariant value = store_->value(OptKey(key));
-    // An ini line such as "TZ=1, 2" comes back as a list; it is no text of ours.
-    if (!value.isValid() || value.typeId() == QMetaType::QStringList) return defaultText;
-    return value.toString();
+    return value.isValid() ? value.toString() : defaultText;
 }
 
 bool OptionSettings::write(const QString& key, const QString& text) {
     if (!store_) return false;
     store_->setValue(OptKey(key), text);
-    store_->sync();
-    return store_->status() == QSettings::NoError;
+    if (store_->sync()) return true;
+    tellProblem();
+    return false;
+}
+
+void OptionSettings::tellProblem() {
+    if (told_ || !store_ || store_->problem().isEmpty() || !warn_) return;
+    told_ = true;
+    warn_(QStringLiteral("Options will not be saved: %1.").arg(store_->problem()));
 }
 
 int TimeZoneIndexFromText(const QString& text) {

@@ -6,29 +6,39 @@
 // "Ephem" "1" when the curves come from the ephemeris, "0" from the model; "More" "1"
 // when the lists show more than the designed events, "0" when not. Every write is
 // flushed to the store at once. Texts the program never writes are not trusted:
-// the parse functions give the defaults for them.
+// the parse functions give the defaults for them. When the store cannot keep the
+// options (its file is a FIFO, a device or a folder, or cannot be written), the
+// user is told once, and the options chosen hold until the window closes.
 #pragma once
 
-#include <QSettings>
 #include <QString>
 
+#include <functional>
 #include <memory>
+
+#include "ui/SettingsFile.h"
 
 class NamedZoneClock;
 
 class OptionSettings {
 public:
-    explicit OptionSettings(std::shared_ptr<QSettings> store);
+    explicit OptionSettings(std::shared_ptr<SettingsFile> store);
 
-    // The stored text of key in section "Opt", or defaultText when there is none
-    // or the stored value is not a single text.
+    // The stored text of key in section "Opt", or defaultText when there is none.
     QString read(const QString& key, const QString& defaultText) const;
-    // Stores text under key in section "Opt" and flushes the store. Returns false
-    // when the store reports an error (the value may then be lost at exit).
+    // Stores text under key in section "Opt" and writes the file. Returns false
+    // when the file does not hold it; the user is then told (once).
     bool write(const QString& key, const QString& text);
 
+    // Where the one message that options will not be saved goes.
+    void setWarning(std::function<void(const QString&)> warn) { warn_ = std::move(warn); }
+    // Tells the user, unless told already, when the store cannot keep the options.
+    void tellProblem();
+
 private:
-    std::shared_ptr<QSettings> store_;
+    std::shared_ptr<SettingsFile> store_;
+    std::function<void(const QString&)> warn_;
+    bool told_ = false;
 };
 
 // The time-zone list's item that holds the named zone, after the 26 fixed offsets.

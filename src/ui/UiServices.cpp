@@ -65,10 +65,7 @@ public:
 
 }  // namespace
 
-std::shared_ptr<QSettings> UserSettingsStore() {
-    return std::make_shared<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                       QStringLiteral("Selwick"), QStringLiteral("Selwick"));
-}
+std::shared_ptr<SettingsFile> UserSettingsStore() { return std::make_shared<SettingsFile>(UserSettingsPath()); }
 
 UiServices SystemUiServices(const QString& programFolder) {
     UiServices services;

@@ -2,13 +2,12 @@
 // the tests can stand in for each piece (clock, settings file, dialogs, shell).
 //
 // SystemUiServices() gives the real ones: the local date of the system clock, the
-// per-user settings store of application "Selwick", the platform's save and print dialogs,
+// per-user settings file (UserSettingsPath()), the platform's save and print dialogs,
 // QDesktopServices for opening files and addresses, message boxes, and the
 // dialogs of the Export Events command.
 #pragma once
 
 #include <QDate>
-#include <QSettings>
 #include <QString>
 #include <QUrl>
 
@@ -17,6 +16,7 @@
 #include <optional>
 
 #include "state/ChartContext.h"
+#include "ui/SettingsFile.h"
 #include "zones/NamedZone.h"
 
 class QPrinter;
@@ -75,7 +75,7 @@ using ChartRedrawFunction = std::function<void(ChartContext&)>;
 struct UiServices {
     QString programFolder;                 // holds the event files, the pages and Charts
     std::function<QDate()> today;          // the local date at start-up
-    std::shared_ptr<QSettings> settings;   // the store that holds section "Opt"
+    std::shared_ptr<SettingsFile> settings;  // the store that holds section "Opt"
     std::shared_ptr<SaveFileDialog> saveDialog;
     std::shared_ptr<PrintDialog> printDialog;
     std::shared_ptr<ShellOpener> shell;
@@ -92,5 +92,5 @@ struct UiServices {
 // The real services for a program that lies in programFolder.
 UiServices SystemUiServices(const QString& programFolder);
 
-// The per-user settings store of the program (application "Selwick").
-std::shared_ptr<QSettings> UserSettingsStore();
+// The per-user settings store of the program (UserSettingsPath()).
+std::shared_ptr<SettingsFile> UserSettingsStore();

@@ -98,8 +98,7 @@ int main(int argc, char** argv) {
     if (!settingsFolder.isValid()) return Usage("no temporary folder for the settings");
     UiServices services = SystemUiServices(data);
     services.today = [date] { return date; };
-    services.settings = std::make_shared<QSettings>(settingsFolder.filePath(QStringLiteral("s.ini")),
-                                                    QSettings::IniFormat);
+    services.settings = std::make_shared<SettingsFile>(settingsFolder.filePath(QStringLiteral("s.ini")));
     if (storedSize.isValid()) {
         services.settings->setValue(QStringLiteral("Window/Width"), QString::number(storedSize.width()));
         services.settings->setValue(QStringLiteral("Window/Height"), QString::number(storedSize.height()));

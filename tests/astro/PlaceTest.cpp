@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "astro/Place.h"
@@ -88,12 +89,82 @@ TEST(PlaceTest, RefusesBadPlacesWithOneLine) {
         {"5.4 control character", std::string("52,13\n"),
          "'52,13\\x0A' is not a place: give LAT,LON[,ELEV] in degrees, such as 52.52,13.405 or 52°31'N 13°24'E"},
         {"5.5 trailing comma", "52,13,", "'52,13,' is not a place: the elevation must be a number of metres"},
+        // Numbers are whole: no second point, and a blank or comma between the parts.
+        {"6.1 two points", "52..13",
+         "'52..13' is not a place: give LAT,LON[,ELEV] in degrees, such as 52.52,13.405 or 52°31'N 13°24'E"},
+        {"6.2 three parts", "1.2.3",
+         "'1.2.3' is not a place: give LAT,LON[,ELEV] in degrees, such as 52.52,13.405 or 52°31'N 13°24'E"},
+        {"6.3 second point in the longitude", "52.52,13.405.7",
+         "'52.52,13.405.7' is not a place: give LAT,LON[,ELEV] in degrees, such as 52.52,13.405 or 52°31'N 13°24'E"},
+        {"6.4 sign for a separator", "52-13",
+         "'52-13' is not a place: give LAT,LON[,ELEV] in degrees, such as 52.52,13.405 or 52°31'N 13°24'E"},
+        {"6.5 elevation joined on", "52,13-5",
+         "'52,13-5' is not a place: give LAT,LON[,ELEV] in degrees, such as 52.52,13.405 or 52°31'N 13°24'E"},
+        {"6.6 degrees joined", "52°13°",
+         "'52°13°' is not a place: give LAT,LON[,ELEV] in degrees, such as 52.52,13.405 or 52°31'N 13°24'E"},
+        // Just outside: the value as given, not rounded onto the bound.
+        {"7.1 latitude just above", "90.0000000000001,13", "latitude 90.0000000000001 is outside -90 to 90 degrees"},
+        {"7.2 latitude just below", "-90.00000000000001,13",
+         "latitude -90.00000000000001 is outside -90 to 90 degrees"},
+        {"7.3 longitude just above", "0,180.00000000000003",
+         "longitude 180.00000000000003 is outside -180 to 180 degrees"},
+        {"7.4 elevation just above", "0,0,9000.000000000002",
+         "elevation 9000.000000000002 m is outside -500 to 9000 m"},
+        {"7.5 by a second", "90°0'0.0000001\"N 13°E", "latitude 90.00000000002778 is outside -90 to 90 degrees"},
     };
     for (const auto& c : cases) {
         const PlaceParse parsed = ParsePlace(c.text);
         EXPECT_FALSE(parsed.place.has_value()) << c.id;
         EXPECT_EQ(parsed.problem, c.problem) << c.id;
         EXPECT_EQ(parsed.problem.find('\n'), std::string::npos) << c.id;
+    }
+}
+
+// What PlaceText writes, ParsePlace reads back to the same doubles: plain decimals,
+// never an exponent, however small or long the number.
+TEST(PlaceTest, StoredTextReadsBackExactly) {
+    const struct {
+        const char* id;
+        Place place;
+        const char* text;  // nullptr: not checked, only read back
+    } cases[] = {
+        {"8.1 near Greenwich", {51.5, 0.0001, 0}, "51.5,0.0001"},
+        {"8.2 west of Greenwich", {51.5, -0.0001, 0}, "51.5,-0.0001"},
+        {"8.3 near the equator", {0.0001, -78.5, 2850}, "0.0001,-78.5,2850"},
+        {"8.4 poles", {90, 180, 0}, "90,180"},
+        {"8.5 other poles", {-90, -180, -500}, "-90,-180,-500"},
+        {"8.6 twelve digits", {52.5200081234, 13.4049545678, 34.123456789}, "52.5200081234,13.4049545678,34.123456789"},
+        {"8.7 twelve digits west", {-33.8688197123, -151.209295512, 0}, "-33.8688197123,-151.209295512"},
+        {"8.8 seventeen digits", {0.1 + 0.2, 1.0 / 3, 0}, "0.30000000000000004,0.3333333333333333"},
+        {"8.9 tiny", {1e-7, -2.5e-12, 1e-9}, "0.0000001,-0.0000000000025,0.000000001"},
+        {"8.10 tinier", {1e-300, -4.9406564584124654e-324, 0}, nullptr},
+        {"8.11 negative zero", {-0.0, -0.0, 0}, "-0,-0"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = PlaceText(c.place);
+        if (c.text) {
+            EXPECT_EQ(text, c.text) << c.id;
+        }
+        EXPECT_EQ(text.find_first_of("eE"), std::string::npos) << c.id << ": " << text;
+        const PlaceParse again = ParsePlace(text);
+        ASSERT_TRUE(again.place.has_value()) << c.id << ": " << again.problem;
+        EXPECT_EQ(again.place->latitude, c.place.latitude) << c.id;
+        EXPECT_EQ(again.place->longitude, c.place.longitude) << c.id;
+        EXPECT_EQ(again.place->elevationMetres, c.place.elevationMetres) << c.id;
+    }
+    // And any place at all: random doubles over the whole ranges.
+    std::uint64_t state = 0x9E3779B97F4A7C15ULL;
+    auto uniform = [&state](double low, double high) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return low + (high - low) * static_cast<double>(state >> 11) * 0x1p-53;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const Place place{uniform(-90, 90), uniform(-180, 180), i % 2 ? uniform(-500, 9000) : 0};
+        const PlaceParse again = ParsePlace(PlaceText(place));
+        ASSERT_TRUE(again.place.has_value()) << PlaceText(place) << ": " << again.problem;
+        ASSERT_EQ(again.place->latitude, place.latitude) << PlaceText(place);
+        ASSERT_EQ(again.place->longitude, place.longitude) << PlaceText(place);
+        ASSERT_EQ(again.place->elevationMetres, place.elevationMetres) << PlaceText(place);
     }
 }
 

@@ -5,6 +5,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/sysmacros.h>
+
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
 
 #include "BadInputSupport.h"
 #include "tests/ui/UiTestSupport.h"
@@ -25,7 +36,7 @@ void ExpectDefaults(Form1& form, const std::string& id) {
 }
 
 // Starts a window on the harness's folders but with store as its settings.
-Form1& StartWith(UiHarness& ui, std::shared_ptr<QSettings> store) {
+Form1& StartWith(UiHarness& ui, std::shared_ptr<SettingsFile> store) {
     ui.today = kToday;
     UiServices services = ui.services();
     services.settings = std::move(store);
@@ -110,7 +121,7 @@ TEST(UnwritableSettings, PathIsAFolderOrBelowAFile) {
         const badinput::FolderSnapshot before = badinput::Snapshot(place.path().toStdString());
         {
             UiHarness ui;
-            Form1& form = StartWith(ui, std::make_shared<QSettings>(c.path, QSettings::IniFormat));
+            Form1& form = StartWith(ui, std::make_shared<SettingsFile>(c.path));
             ExpectDefaults(form, c.id);
             ExpectStillWorking(ui, c.id);
         }
@@ -157,6 +168,224 @@ TEST(UnwritableSettings, ReadOnlyFileKeepsItsOptions) {
     }
     fs::permissions(folder, folderMode);
     EXPECT_EQ(badinput::Snapshot(folder), before) << badinput::Snapshot(folder).names();
+}
+
+// The warnings that say options will not be saved.
+int UnsavedWarnings(const UiHarness& ui) {
+    return static_cast<int>(std::count_if(ui.messages->warnings.begin(), ui.messages->warnings.end(),
+                                          [](const QString& w) { return w.contains(QStringLiteral("will not be saved")); }));
+}
+
+// Opens a FIFO's writing end, again and again, when the test is still running
+// after a while, so that a reader waiting for a writer (QSettings opening the FIFO
+// as its file) is let go each time and the test fails instead of hanging.
+class FifoWatchdog {
+public:
+    explicit FifoWatchdog(std::string fifo) : thread_([this, fifo = std::move(fifo)] {
+        std::unique_lock lock(mutex_);
+        auto wait = std::chrono::milliseconds(10000);
+        while (!done_.wait_for(lock, wait, [this] { return finished_; })) {
+            fired_ = true;
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+            wait = std::chrono::milliseconds(50);
+        }
+    }) {}
+    ~FifoWatchdog() { finish(); }
+    // Stops the watch; true when it had to let a reader go.
+    bool finish() {
+        {
+            const std::lock_guard lock(mutex_);
+            finished_ = true;
+        }
+        done_.notify_all();
+        if (thread_.joinable()) thread_.join();
+        return fired_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool finished_ = false;
+    std::atomic<bool> fired_{false};
+    std::thread thread_;
+};
+
+// What a name is on the disk, without following a link: its type, device number
+// and link target.
+std::string Identity(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return "missing";
+    std::string text = std::to_string(info.st_mode) + " " + std::to_string(info.st_rdev) + " " +
+                       std::to_string(info.st_ino);
+    if (S_ISLNK(info.st_mode)) {
+        std::error_code ec;
+        text += " -> " + fs::read_symlink(path, ec).string();
+    }
+    return text;
+}
+
+// Where the settings file should be there is no regular file, or a link to none:
+// the window starts at once with the defaults, says once that the options will not
+// be saved, keeps working, and what is there stays as it was, never opened for
+// reading, replaced or written into. The device has /dev/null's numbers but lies
+// in the test's own folder; as root, a settings file linked to /dev/null itself
+// would have replaced it.
+TEST(UnwritableSettings, NoRegularFileIsToldOnceAndLeftAlone) {
+    const QTemporaryDir place;
+    const fs::path root = place.path().toStdString();
+    ASSERT_EQ(::mkfifo((root / "fifo").c_str(), 0644), 0);
+    const bool haveDevice = ::mknod((root / "device").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    const std::string noDevice = haveDevice ? std::string() : std::strerror(errno);
+    fs::create_directory(root / "folder");
+    { std::ofstream(root / "file") << "not a folder"; }
+    fs::create_symlink("fifo", root / "link-to-fifo");
+    fs::create_symlink(root / "device", root / "link-to-device");
+    fs::create_symlink("folder", root / "link-to-folder");
+    const struct {
+        const char* id;
+        fs::path path;
+        bool needsDevice;
+    } cases[] = {
+        {"1 FIFO", root / "fifo", false},
+        {"2 link to a FIFO", root / "link-to-fifo", false},
+        {"3 device", root / "device", true},
+        {"4 link to a device", root / "link-to-device", true},
+        {"5 folder", root / "folder", false},
+        {"6 link to a folder", root / "link-to-folder", false},
+        {"7 below a file", root / "file" / "selwick.ini", false},
+    };
+    for (const auto& c : cases) {
+        if (c.needsDevice && !haveDevice) continue;
+        const badinput::FolderSnapshot before = badinput::Snapshot(root);
+        const std::string identity = Identity(c.path.string());
+        {
+            UiHarness ui;
+            FifoWatchdog watchdog((root / "fifo").string());
+            Form1& form = StartWith(ui, std::make_shared<SettingsFile>(QString::fromStdString(c.path.string())));
+            EXPECT_FALSE(watchdog.finish()) << c.id << ": the window waited for the FIFO";
+            ExpectDefaults(form, c.id);
+            EXPECT_EQ(UnsavedWarnings(ui), 1) << c.id;
+            ExpectStillWorking(ui, c.id);
+            ui.form.reset();
+            EXPECT_EQ(UnsavedWarnings(ui), 1) << c.id;
+            EXPECT_EQ(ui.messages->warnings.size(), 1U) << c.id;
+        }
+        EXPECT_EQ(Identity(c.path.string()), identity) << c.id;
+        EXPECT_EQ(badinput::Snapshot(root), before) << c.id << ": " << badinput::Snapshot(root).names();
+    }
+    EXPECT_TRUE(fs::is_empty(root / "folder"));
+    if (!haveDevice) GTEST_SKIP() << "the device rows: cannot make a device node here (mknod: " << noDevice << ")";
+}
+
+// A settings file that is a link to a regular file elsewhere: the file there is
+// written, and the link stays a link to it.
+TEST(StoredSettings, ALinkedFileIsWrittenThroughTheLink) {
+    const QTemporaryDir place;
+    const fs::path root = place.path().toStdString();
+    fs::create_directory(root / "real");
+    fs::create_directory(root / "config");
+    { std::ofstream(root / "real" / "selwick.ini") << "[Opt]\nTZ=18\n"; }
+    fs::create_symlink("../real/selwick.ini", root / "config" / "selwick.ini");
+    UiHarness ui;
+    Form1& form = StartWith(ui, std::make_shared<SettingsFile>(QString::fromStdString((root / "config" / "selwick.ini").string())));
+    EXPECT_EQ(form.List1->currentRow(), 18);
+    form.List1->setCurrentRow(3);
+    ui.form.reset();
+    EXPECT_TRUE(fs::is_symlink(root / "config" / "selwick.ini"));
+    EXPECT_EQ(fs::read_symlink(root / "config" / "selwick.ini"), "../real/selwick.ini");
+    const std::string written = badinput::WholeFile((root / "real" / "selwick.ini").string());
+    EXPECT_NE(written.find("TZ=3\n"), std::string::npos) << written;
+    // Nothing else in either folder: no temporary file left, no file beside the link.
+    EXPECT_EQ(badinput::Snapshot(root / "config").names(), "selwick.ini ");
+    EXPECT_EQ(badinput::Snapshot(root / "real").names(), "selwick.ini ");
+    EXPECT_TRUE(ui.messages->warnings.empty());
+}
+
+// The text without the lines of the window's own keys.
+QByteArray LinesNotOurs(const QByteArray& text) {
+    static const QRegularExpression ours(
+        QStringLiteral("^\\s*(TZ|Zone|Latit|Declin|Ephem|More|Place|Altit|Width|Height)\\s*="));
+    QByteArray kept;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        qsizetype end = text.indexOf('\n', at);
+        end = end < 0 ? text.size() : end + 1;
+        const QByteArray line = text.mid(at, end - at);
+        if (!ours.match(QString::fromLatin1(line)).hasMatch()) kept += line;
+        at = end;
+    }
+    return kept;
+}
+
+// A file edited by hand keeps its comments, other sections, line ends and bytes in
+// any encoding: a write changes only the window's own lines.
+TEST(StoredSettings, HandEditedTextIsKeptByteForByte) {
+    const struct {
+        const char* id;
+        QByteArray text;
+    } cases[] = {
+        {"1 comments and Latin-1", "; Selwick, edited by hand\n[Other]\nname=Caf\xE9\n; end of Other\n\n[Opt]\n"
+                                   "; my zone\nTZ=18\n"},
+        {"2 CRLF, no final line end", "[Opt]\r\nTZ=18\r\n; note\r\n[Other]\r\nname=Caf\xE9"},
+        {"3 BOM, hash lines, Opt twice", "\xEF\xBB\xBF# mine\n[Opt]\nTZ=18\n[Other]\nx = 1 ; y\n[Opt]\nDeclin=0\n"},
+        {"4 keys of other programs", "[Opt]\nTZ=18\nTheirs=\"a,b\"\n[Window]\nMaximized=true\n"},
+    };
+    for (const auto& c : cases) {
+        UiHarness ui;
+        {
+            QFile file(ui.settingsPath());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.text);
+        }
+        Form1& form = ui.start(kToday);
+        EXPECT_EQ(form.List1->currentRow(), 18) << c.id;
+        const bool declination = form.Check1[0]->isChecked();
+        form.Check1[0]->setChecked(!declination);
+        form.List1->setCurrentRow(3);
+        ui.form.reset();
+        QFile file(ui.settingsPath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.id;
+        const QByteArray written = file.readAll();
+        EXPECT_EQ(LinesNotOurs(written), LinesNotOurs(c.text)) << c.id << ":\n" << written.toStdString();
+        const std::map<QString, QString> keys = ReadIniText(written);
+        EXPECT_EQ(keys.at(QStringLiteral("Opt/TZ")), QStringLiteral("3")) << c.id;
+        EXPECT_EQ(keys.at(QStringLiteral("Opt/Declin")), declination ? QStringLiteral("0") : QStringLiteral("1")) << c.id;
+        EXPECT_TRUE(ui.messages->warnings.empty()) << c.id;
+    }
+}
+
+// A settings file that cannot be written, though readable (immutable, which even
+// root may not write): the stored options are restored, the window says once that
+// options will not be saved, and the file stays as it was.
+TEST(UnwritableSettings, ImmutableFileIsToldOnce) {
+    UiHarness ui;
+    ui.storeSetting(QStringLiteral("TZ"), QStringLiteral("18"));
+    const std::string path = ui.settingsPath().toStdString();
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0 || (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags)) != 0) {
+        const int error = errno;
+        ::close(fd);
+        GTEST_SKIP() << "cannot make a file immutable here: " << std::strerror(error);
+    }
+    const std::string before = badinput::WholeFile(path);
+    {
+        Form1& form = ui.start(kToday);
+        EXPECT_EQ(form.List1->currentRow(), 18);
+        EXPECT_EQ(UnsavedWarnings(ui), 1);
+        form.List1->setCurrentRow(3);
+        form.Check1[0]->setChecked(false);
+        EXPECT_EQ(form.chartState().tzOffset, -9.0F);
+        ui.form.reset();
+    }
+    EXPECT_EQ(UnsavedWarnings(ui), 1);
+    EXPECT_EQ(ui.messages->warnings.size(), 1U);
+    flags &= ~FS_IMMUTABLE_FL;
+    EXPECT_EQ(::ioctl(fd, FS_IOC_SETFLAGS, &flags), 0);
+    ::close(fd);
+    EXPECT_EQ(badinput::WholeFile(path), before);
 }
 
 }  // namespace

@@ -12,16 +12,17 @@
 //
 // Every redraw of the start-up goes to a stand-in that checks the time zone offset
 // it is given: the charts depend on the file only through the zone and options,
-// and fuzz_event_files and the soak test draw them. Each input gets a settings
-// file of its own name, since QSettings keeps what it read of a file and reads it
-// again only when the file's size or time has changed, which two inputs written
-// within one clock tick may not show. The file lies in /dev/shm where there is one.
+// and fuzz_event_files and the soak test draw them. The file lies in /dev/shm
+// where there is one.
+//
+// The INI text itself: writing two options into it (PatchIniText) must either
+// leave it alone or give a text that reads as the old keys with the two set,
+// and the values the program writes must read back as they were.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QCheckBox>
 #include <cmath>
@@ -34,6 +35,7 @@
 #include "state/ChartContext.h"
 #include "ui/Form1.h"
 #include "ui/OptionSettings.h"
+#include "ui/SettingsFile.h"
 #include "zones/NamedZone.h"
 
 namespace {
@@ -75,13 +77,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int check = CheckValueFromText(QString::fromUtf8(bytes));
     if (index < 0 || index > 25 || (check != 0 && check != 1)) std::abort();
 
+    // Any text as a value reads back as it was written.
+    const QString asValue = QString::fromUtf8(bytes);
+    if (ReadIniText("[Opt]\nPlace=" + IniValueText(asValue) + "\n")[QStringLiteral("Opt/Place")] != asValue)
+        std::abort();
+    const std::map<QString, QString> ours = {
+        {QStringLiteral("Opt/TZ"), QStringLiteral("26")},
+        {QStringLiteral("Opt/Place"), asValue.left(40)},
+    };
+    if (const std::optional<QByteArray> patched = PatchIniText(bytes, ours)) {
+        std::map<QString, QString> expected = ReadIniText(bytes);
+        for (const auto& [key, value] : ours) expected[key] = value;
+        if (ReadIniText(*patched) != expected) std::abort();
+    }
+
     const QString path = folder.filePath(QStringLiteral("selwick-%1.ini").arg(++inputs));
     {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
         file.write(bytes);
     }
-    auto store = std::make_shared<QSettings>(path, QSettings::IniFormat);
+    auto store = std::make_shared<SettingsFile>(path);
     const OptionSettings options(store);
     // As the window's start-up reads them.
     const bool hasZone = !options.read(QStringLiteral("TZ"), QString()).isEmpty();

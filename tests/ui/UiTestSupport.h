@@ -10,7 +10,6 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QScrollBar>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -127,17 +126,15 @@ public:
     QString programFolder() const { return programDir_.path(); }
     QString settingsPath() const { return settingsPath_; }
 
-    std::shared_ptr<QSettings> store() const {
-        return std::make_shared<QSettings>(settingsPath_, QSettings::IniFormat);
-    }
+    std::shared_ptr<SettingsFile> store() const { return std::make_shared<SettingsFile>(settingsPath_); }
     void storeSetting(const QString& key, const QString& text) const {
-        QSettings s(settingsPath_, QSettings::IniFormat);
+        SettingsFile s(settingsPath_);
         s.setValue(QStringLiteral("Opt/") + key, text);
-        s.sync();
+        ASSERT_TRUE(s.sync()) << s.problem().toStdString();
     }
     // The stored text, or nothing when the key was never written.
     std::optional<QString> storedSetting(const QString& key) const {
-        QSettings s(settingsPath_, QSettings::IniFormat);
+        const SettingsFile s(settingsPath_);
         const QString path = QStringLiteral("Opt/") + key;
         if (!s.contains(path)) return std::nullopt;
         return s.value(path).toString();
