@@ -12,8 +12,11 @@
 // Universal Time (2000-01-01 0h UT is JD 2451544.5). Plain C++, no Qt.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <span>
+#include <stdexcept>
 #include <string_view>
 
 #include "state/ChartPalette.h"
@@ -52,19 +55,43 @@ enum EventGroup : unsigned {
     kHorizonEvents = 64,
 };
 
-/// The search of the generator (selwick-events) that fills a table.
+/// The search of the generator (selwick-events) that fills a table: the
+/// generator writes each table of kEventTables with the rows of its task.
 enum class GeneratorTask {
     MoonPhases,         ///< elongation 0 and 180 degrees
     MoonQuarters,       ///< elongation 90 and 270 degrees
     MoonDistance,       ///< extremes of the geometric distance
-    MoonApparent,       ///< extremes of the apparent declination and ecliptic latitude
+    MoonDeclination,    ///< extremes of the apparent declination
+    MoonLatitude,       ///< extremes of the apparent ecliptic latitude
     PlanetDistance,     ///< extremes of each body's geometric distance
     PlanetDeclination,  ///< extremes of each body's apparent declination
     Seasons,            ///< the Sun's apparent longitude 0, 90, 180 and 270 degrees
 };
 
+/// Names one row of kEventKinds, for code that makes events of a kind (the
+/// generator) rather than walking the table: EventKindOf gives the row.
+enum class EventKindId {
+    NewMoon,
+    FullMoon,
+    FirstQuarter,
+    LastQuarter,
+    Apogee,
+    Perigee,
+    MaxDeclination,
+    MinDeclination,
+    MaxLatitude,
+    MinLatitude,
+    PlanetDistance,
+    PlanetDeclination,
+    MarchEquinox,
+    JuneSolstice,
+    SeptemberEquinox,
+    DecemberSolstice,
+};
+
 /// One kind of event.
 struct EventKind {
+    EventKindId id;
     EventFile file;
     std::string_view table;       ///< the table in file (kEventTables)
     KindMatch match;
@@ -92,41 +119,43 @@ inline constexpr float kNoMarker = 0;
 // Rows of one table stand together, in the order the lists read them; the
 // designed tables keep the order of the designed lists.
 inline constexpr EventKind kEventKinds[] = {
-    {EventFile::Moon, "fullnew", KindMatch::Letter, "N", 0, "New Moon", true, chart::kGreen,
+    {EventKindId::NewMoon, EventFile::Moon, "fullnew", KindMatch::Letter, "N", 0, "New Moon", true, chart::kGreen,
      chart::kPhaseMarkerTop, kPhaseEvents, "phases", "phase", "new", "New Moon"},
-    {EventFile::Moon, "fullnew", KindMatch::Letter, "F", 0, "Full Moon", true, chart::kRed,
+    {EventKindId::FullMoon, EventFile::Moon, "fullnew", KindMatch::Letter, "F", 0, "Full Moon", true, chart::kRed,
      chart::kPhaseMarkerTop, kPhaseEvents, "phases", "phase", "full", "Full Moon"},
-    {EventFile::Moon, "quarters", KindMatch::Letter, "F", 0, "First Quarter", false, 0, kNoMarker,
-     kPhaseEvents, "phases", "phase", "first-quarter", "First Quarter Moon"},
-    {EventFile::Moon, "quarters", KindMatch::Letter, "L", 0, "Last Quarter", false, 0, kNoMarker,
-     kPhaseEvents, "phases", "phase", "last-quarter", "Last Quarter Moon"},
+    {EventKindId::FirstQuarter, EventFile::Moon, "quarters", KindMatch::Letter, "F", 0, "First Quarter", false, 0,
+     kNoMarker, kPhaseEvents, "phases", "phase", "first-quarter", "First Quarter Moon"},
+    {EventKindId::LastQuarter, EventFile::Moon, "quarters", KindMatch::Letter, "L", 0, "Last Quarter", false, 0,
+     kNoMarker, kPhaseEvents, "phases", "phase", "last-quarter", "Last Quarter Moon"},
     // Apogee and perigee are told by the distance, whatever the letter says.
-    {EventFile::Moon, "distance", KindMatch::AboveValue, "A", 383000, "Moon Apogee", true,
+    {EventKindId::Apogee, EventFile::Moon, "distance", KindMatch::AboveValue, "A", 383000, "Moon Apogee", true,
      chart::kCyan, chart::kDistanceMarkerTop, kApsisEvents, "apsides", "apsis", "apogee", "Moon at apogee"},
-    {EventFile::Moon, "distance", KindMatch::BelowValue, "P", 383000, "Moon Perigee", true,
+    {EventKindId::Perigee, EventFile::Moon, "distance", KindMatch::BelowValue, "P", 383000, "Moon Perigee", true,
      chart::kCyan, chart::kDistanceMarkerTop, kApsisEvents, "apsides", "apsis", "perigee", "Moon at perigee"},
-    {EventFile::Moon, "declination", KindMatch::Letter, "N", 0, "Max. Declination", true,
+    {EventKindId::MaxDeclination, EventFile::Moon, "declination", KindMatch::Letter, "N", 0, "Max. Declination", true,
      chart::kMagenta, chart::kAngleMarkerTop, kDeclinationEvents, "declination", "declination", "max",
      "Moon farthest north"},
-    {EventFile::Moon, "declination", KindMatch::Letter, "S", 0, "Min. Declination", true,
+    {EventKindId::MinDeclination, EventFile::Moon, "declination", KindMatch::Letter, "S", 0, "Min. Declination", true,
      chart::kMagenta, chart::kAngleMarkerTop, kDeclinationEvents, "declination", "declination", "min",
      "Moon farthest south"},
-    {EventFile::Moon, "latitude", KindMatch::Letter, "N", 0, "Max. Latitude", true, chart::kBlue,
-     chart::kAngleMarkerTop, kLatitudeEvents, "latitude", "latitude", "max", "Moon farthest north of the ecliptic"},
-    {EventFile::Moon, "latitude", KindMatch::Letter, "S", 0, "Min. Latitude", true, chart::kBlue,
-     chart::kAngleMarkerTop, kLatitudeEvents, "latitude", "latitude", "min", "Moon farthest south of the ecliptic"},
-    {EventFile::Planets, "distance", KindMatch::AnyBody, "", 0, "Distance Extreme ", true, 0,
-     kNoMarker, kPlanetEvents, "planets", "planet-distance", "", ""},
-    {EventFile::Planets, "declination", KindMatch::AnyBody, "", 0, "Declination Extreme ", true, 0,
-     kNoMarker, kPlanetEvents, "planets", "planet-declination", "", ""},
-    {EventFile::Planets, "seasons", KindMatch::Letter, "M", 0, "March Equinox", false, 0, kNoMarker,
-     kSeasonEvents, "seasons", "season", "march-equinox", "March equinox"},
-    {EventFile::Planets, "seasons", KindMatch::Letter, "J", 0, "June Solstice", false, 0, kNoMarker,
-     kSeasonEvents, "seasons", "season", "june-solstice", "June solstice"},
-    {EventFile::Planets, "seasons", KindMatch::Letter, "S", 0, "September Equinox", false, 0,
-     kNoMarker, kSeasonEvents, "seasons", "season", "september-equinox", "September equinox"},
-    {EventFile::Planets, "seasons", KindMatch::Letter, "D", 0, "December Solstice", false, 0,
-     kNoMarker, kSeasonEvents, "seasons", "season", "december-solstice", "December solstice"},
+    {EventKindId::MaxLatitude, EventFile::Moon, "latitude", KindMatch::Letter, "N", 0, "Max. Latitude", true,
+     chart::kBlue, chart::kAngleMarkerTop, kLatitudeEvents, "latitude", "latitude", "max",
+     "Moon farthest north of the ecliptic"},
+    {EventKindId::MinLatitude, EventFile::Moon, "latitude", KindMatch::Letter, "S", 0, "Min. Latitude", true,
+     chart::kBlue, chart::kAngleMarkerTop, kLatitudeEvents, "latitude", "latitude", "min",
+     "Moon farthest south of the ecliptic"},
+    {EventKindId::PlanetDistance, EventFile::Planets, "distance", KindMatch::AnyBody, "", 0, "Distance Extreme ", true,
+     0, kNoMarker, kPlanetEvents, "planets", "planet-distance", "", ""},
+    {EventKindId::PlanetDeclination, EventFile::Planets, "declination", KindMatch::AnyBody, "", 0,
+     "Declination Extreme ", true, 0, kNoMarker, kPlanetEvents, "planets", "planet-declination", "", ""},
+    {EventKindId::MarchEquinox, EventFile::Planets, "seasons", KindMatch::Letter, "M", 0, "March Equinox", false, 0,
+     kNoMarker, kSeasonEvents, "seasons", "season", "march-equinox", "March equinox"},
+    {EventKindId::JuneSolstice, EventFile::Planets, "seasons", KindMatch::Letter, "J", 0, "June Solstice", false, 0,
+     kNoMarker, kSeasonEvents, "seasons", "season", "june-solstice", "June solstice"},
+    {EventKindId::SeptemberEquinox, EventFile::Planets, "seasons", KindMatch::Letter, "S", 0, "September Equinox",
+     false, 0, kNoMarker, kSeasonEvents, "seasons", "season", "september-equinox", "September equinox"},
+    {EventKindId::DecemberSolstice, EventFile::Planets, "seasons", KindMatch::Letter, "D", 0, "December Solstice",
+     false, 0, kNoMarker, kSeasonEvents, "seasons", "season", "december-solstice", "December solstice"},
 };
 
 /// One table of an event file.
@@ -150,8 +179,8 @@ inline constexpr EventTable kEventTables[] = {
     {EventFile::Moon, "fullnew", "kind", "Moon", "", false, false, GeneratorTask::MoonPhases},
     {EventFile::Moon, "quarters", "kind", "Moon", "", true, false, GeneratorTask::MoonQuarters},
     {EventFile::Moon, "distance", "kind", "Moon", "km", false, true, GeneratorTask::MoonDistance},
-    {EventFile::Moon, "declination", "kind", "Moon", "", false, true, GeneratorTask::MoonApparent},
-    {EventFile::Moon, "latitude", "kind", "Moon", "", false, true, GeneratorTask::MoonApparent},
+    {EventFile::Moon, "declination", "kind", "Moon", "", false, true, GeneratorTask::MoonDeclination},
+    {EventFile::Moon, "latitude", "kind", "Moon", "", false, true, GeneratorTask::MoonLatitude},
     {EventFile::Planets, "distance", "body", "", "", false, false, GeneratorTask::PlanetDistance},
     {EventFile::Planets, "declination", "body", "", "", false, false, GeneratorTask::PlanetDeclination},
     {EventFile::Planets, "seasons", "kind", "Sun", "", true, false, GeneratorTask::Seasons},
@@ -172,6 +201,26 @@ static_assert([] {
         bool held = false;
         for (const EventKind& kind : kEventKinds) held = held || (kind.file == t.file && kind.table == t.table);
         if (!held) return false;
+    }
+    return true;
+}());
+
+/// The row of kEventKinds for id, wherever it stands in the table. Evaluated at
+/// compile time, an id without a row does not compile; at run time it throws
+/// std::logic_error.
+constexpr const EventKind& EventKindOf(EventKindId id) {
+    for (const EventKind& kind : kEventKinds)
+        if (kind.id == id) return kind;
+    throw std::logic_error("an event kind without a row in kEventKinds");
+}
+
+// No two rows share an id, and each id lies below the number of rows, so that
+// the ids from 0 up to it all have their row.
+static_assert([] {
+    for (std::size_t i = 0; i < std::size(kEventKinds); ++i) {
+        if (static_cast<std::size_t>(kEventKinds[i].id) >= std::size(kEventKinds)) return false;
+        for (std::size_t j = 0; j < i; ++j)
+            if (kEventKinds[j].id == kEventKinds[i].id) return false;
     }
     return true;
 }());

@@ -27,10 +27,10 @@ double Jd(int year, int month, int day, int hour, int minute)
 }
 
 // The row of `table` with second column `name` nearest to jdUt, or null.
-const EventRow *Nearest(const EventTable &table, const std::string &name, double jdUt)
+const GeneratedRow *Nearest(const GeneratedTable &table, const std::string &name, double jdUt)
 {
-    const EventRow *nearest = nullptr;
-    for (const EventRow &row : table.rows)
+    const GeneratedRow *nearest = nullptr;
+    for (const GeneratedRow &row : table.rows)
         if (row.name == name && (nearest == nullptr || std::fabs(row.jdUt - jdUt) < std::fabs(nearest->jdUt - jdUt)))
             nearest = &row;
     return nearest;
@@ -65,8 +65,8 @@ TEST(EventGenerator, MatchesPublishedEvents)
     double worstSeconds = 0;
     for (const Case &c : cases) {
         const GeneratedEvents &events = EventsOfYear(c.year);
-        const EventTable &table = Table(c.moonFile ? events.moon : events.planets, c.table);
-        const EventRow *row = Nearest(table, c.name, c.jdUt);
+        const GeneratedTable &table = Table(c.moonFile ? events.moon : events.planets, c.table);
+        const GeneratedRow *row = Nearest(table, c.name, c.jdUt);
         ASSERT_NE(row, nullptr) << c.id;
         const double errorSeconds = std::fabs(row->jdUt - c.jdUt) * kSecondsPerDay;
         worstSeconds = std::max(worstSeconds, errorSeconds);
@@ -80,7 +80,7 @@ TEST(EventGenerator, MatchesPublishedEvents)
     }
     std::printf("published events: worst time error %.0f s\n", worstSeconds);
 
-    const EventTable &phases = Table(EventsOfYear(2000).moon, "fullnew");
+    const GeneratedTable &phases = Table(EventsOfYear(2000).moon, "fullnew");
     EXPECT_EQ(Nearest(phases, "F", Jd(2000, 1, 21, 4, 40))->info.find("total lunar eclipse") != std::string::npos,
               true);
     EXPECT_EQ(Nearest(phases, "N", Jd(2000, 1, 6, 18, 14))->info.find("eclipse"), std::string::npos);
@@ -110,7 +110,7 @@ TEST(EventGenerator, EarthPerihelionAndAphelionToTheMinute)
     double worstSeconds = 0;
     for (const Case &c : cases) {
         const double published = Jd(c.year, c.month, c.day, c.hour, c.minute);
-        const EventRow *row = Nearest(Table(EventsOfYear(c.year).planets, "distance"), "Sun", published);
+        const GeneratedRow *row = Nearest(Table(EventsOfYear(c.year).planets, "distance"), "Sun", published);
         ASSERT_NE(row, nullptr) << c.year;
         const double errorSeconds = std::fabs(row->jdUt - published) * kSecondsPerDay;
         worstSeconds = std::max(worstSeconds, errorSeconds);
@@ -127,13 +127,13 @@ TEST(EventGenerator, EarthPerihelionAndAphelionToTheMinute)
 TEST(EventGenerator, TheFitSpanDoesNotDecideTheEarthsExtremes)
 {
     for (int year : {1927, 2011, 2026, 2068}) {
-        const EventTable &reference = Table(EventsOfYear(year).planets, "distance");
+        const GeneratedTable &reference = Table(EventsOfYear(year).planets, "distance");
         for (double spanScale : {0.5, 2.0}) {
             GeneratorOptions options;
             options.fromYear = options.toYear = year;
             options.flatFitSpanScale = spanScale;
             const GeneratedEvents events = GenerateEvents(options);
-            const EventTable &other = Table(events.planets, "distance");
+            const GeneratedTable &other = Table(events.planets, "distance");
             ASSERT_EQ(reference.rows.size(), other.rows.size()) << year << " " << spanScale;
             for (std::size_t i = 0; i < reference.rows.size(); ++i) {
                 if (reference.rows[i].name != "Sun")
@@ -150,7 +150,7 @@ TEST(EventGenerator, EclipsesNamedAtTheirPhases)
 {
     // 2024: penumbral lunar 25 Mar, total solar 8 Apr, partial lunar 18 Sep, annular solar 2 Oct.
     // Each of these phases is also a micromoon or supermoon, named before the eclipse.
-    const EventTable &phases = Table(EventsOfYear(2024).moon, "fullnew");
+    const GeneratedTable &phases = Table(EventsOfYear(2024).moon, "fullnew");
     struct Case {
         const char *id;
         const char *kind;
@@ -164,11 +164,11 @@ TEST(EventGenerator, EclipsesNamedAtTheirPhases)
         {"2.4 annular solar", "N", Jd(2024, 10, 2, 18, 49), "micromoon, annular solar eclipse"},
     };
     int eclipses = 0;
-    for (const EventRow &row : phases.rows)
+    for (const GeneratedRow &row : phases.rows)
         eclipses += row.info.find("eclipse") != std::string::npos;
     EXPECT_EQ(eclipses, 4);
     for (const Case &c : cases) {
-        const EventRow *row = Nearest(phases, c.kind, c.jdUt);
+        const GeneratedRow *row = Nearest(phases, c.kind, c.jdUt);
         ASSERT_NE(row, nullptr) << c.id;
         EXPECT_LE(std::fabs(row->jdUt - c.jdUt) * kSecondsPerDay, kPublishedToleranceSeconds) << c.id;
         const std::string expected = std::to_string(std::lround(row->value)) + " km, " + c.eclipse;
@@ -194,18 +194,18 @@ TEST(EventGenerator, SupermoonsAndMicromoons)
         {"5.5 Full Moon 22 Apr", 4, 22, "F", "406249 km, micromoon"},
         {"5.6 Full Moon 19 Jul, neither", 7, 19, "F", "384828 km"},
     };
-    const EventTable &phases = Table(EventsOfYear(2016).moon, "fullnew");
+    const GeneratedTable &phases = Table(EventsOfYear(2016).moon, "fullnew");
     for (const Case &c : cases) {
-        const EventRow *row = Nearest(phases, c.kind, Jd(2016, c.month, c.day, 12, 0));
+        const GeneratedRow *row = Nearest(phases, c.kind, Jd(2016, c.month, c.day, 12, 0));
         ASSERT_NE(row, nullptr) << c.id;
         EXPECT_LE(std::fabs(row->jdUt - Jd(2016, c.month, c.day, 12, 0)), 0.5) << c.id;
         EXPECT_EQ(row->info, c.info) << c.id;
     }
     // Over the year the rule holds for every phase against the distance table's own extremes.
-    const EventTable &distance = Table(EventsOfYear(2016).moon, "distance");
-    for (const EventRow &phase : phases.rows) {
-        const EventRow *apogee = Nearest(distance, "A", phase.jdUt);
-        const EventRow *perigee = Nearest(distance, "P", phase.jdUt);
+    const GeneratedTable &distance = Table(EventsOfYear(2016).moon, "distance");
+    for (const GeneratedRow &phase : phases.rows) {
+        const GeneratedRow *apogee = Nearest(distance, "A", phase.jdUt);
+        const GeneratedRow *perigee = Nearest(distance, "P", phase.jdUt);
         ASSERT_TRUE(apogee != nullptr && perigee != nullptr);
         const double swing = apogee->value - perigee->value;
         const bool isSuper = phase.value <= apogee->value - 0.9 * swing;
@@ -221,12 +221,12 @@ TEST(EventGenerator, TablesKeepTheRulesOfTheEventFiles)
         const GeneratedEvents &events = EventsOfYear(year);
         const double beginJd = JdFromDate(year, 1, 1);
         const double endJd = JdFromDate(year + 1, 1, 1);
-        for (const EventFile *file : {&events.moon, &events.planets}) {
-            for (const EventTable &table : file->tables) {
+        for (const GeneratedFile *file : {&events.moon, &events.planets}) {
+            for (const GeneratedTable &table : file->tables) {
                 const std::string where = file->fileName + " " + table.name + " " + std::to_string(year);
                 ASSERT_FALSE(table.rows.empty()) << where;
                 for (std::size_t i = 0; i < table.rows.size(); ++i) {
-                    const EventRow &row = table.rows[i];
+                    const GeneratedRow &row = table.rows[i];
                     EXPECT_GE(row.jdUt, beginJd) << where;
                     EXPECT_LT(row.jdUt, endJd) << where;
                     EXPECT_EQ(RoundJdToSecond(row.jdUt), row.jdUt) << where << " " << UtcText(row.jdUt);
@@ -244,9 +244,9 @@ TEST(EventGenerator, TablesKeepTheRulesOfTheEventFiles)
         };
         for (const MoonRule &rule : {MoonRule{"fullnew", "N", "F"}, MoonRule{"distance", "A", "P"},
                                      MoonRule{"declination", "N", "S"}, MoonRule{"latitude", "N", "S"}}) {
-            const EventTable &table = Table(events.moon, rule.table);
+            const GeneratedTable &table = Table(events.moon, rule.table);
             for (std::size_t i = 0; i < table.rows.size(); ++i) {
-                const EventRow &row = table.rows[i];
+                const GeneratedRow &row = table.rows[i];
                 EXPECT_TRUE(row.name == rule.first || row.name == rule.second) << rule.table << " " << row.name;
                 if (i > 0) {
                     EXPECT_GT(row.jdUt - table.rows[i - 1].jdUt, 1.0) << rule.table << " " << UtcText(row.jdUt);
@@ -255,7 +255,7 @@ TEST(EventGenerator, TablesKeepTheRulesOfTheEventFiles)
             }
         }
         // An apogee is above 383000 km and a perigee below: the program tells them apart by that.
-        for (const EventRow &row : Table(events.moon, "distance").rows)
+        for (const GeneratedRow &row : Table(events.moon, "distance").rows)
             EXPECT_EQ(row.name == "A", std::stol(row.info) > 383000) << UtcText(row.jdUt) << " " << row.info;
     }
 }
@@ -263,15 +263,15 @@ TEST(EventGenerator, TablesKeepTheRulesOfTheEventFiles)
 TEST(EventGenerator, InformationTexts)
 {
     const GeneratedEvents &events = EventsOfYear(2022);
-    const EventRow *solstice = Nearest(Table(events.planets, "declination"), "Sun", Jd(2022, 6, 21, 9, 14));
+    const GeneratedRow *solstice = Nearest(Table(events.planets, "declination"), "Sun", Jd(2022, 6, 21, 9, 14));
     ASSERT_NE(solstice, nullptr);
     EXPECT_EQ(solstice->info, "max +23.44\u00B0");
-    const EventRow *venus = Nearest(Table(events.planets, "distance"), "Venus", Jd(2022, 1, 8, 0, 0));
+    const GeneratedRow *venus = Nearest(Table(events.planets, "distance"), "Venus", Jd(2022, 1, 8, 0, 0));
     ASSERT_NE(venus, nullptr);
     EXPECT_EQ(venus->info.substr(0, 4), "min ");
     EXPECT_EQ(venus->info.size(), std::string("min 0.2658 AU").size()) << venus->info;
     for (const char *table : {"declination", "latitude"})
-        for (const EventRow &row : Table(events.moon, table).rows) {
+        for (const GeneratedRow &row : Table(events.moon, table).rows) {
             char expected[32];
             std::snprintf(expected, sizeof expected, "%+.2f\u00B0", row.value);
             EXPECT_EQ(row.info, expected) << table;
@@ -326,7 +326,7 @@ TEST(EventGenerator, ExtremesAreTurningsOfTheValuesWithinASecond)
         int checked = 0;
         for (int year : {2000, 2016}) {
             const GeneratedEvents &events = EventsOfYear(year);
-            for (const EventRow &row : Table(q.moonFile ? events.moon : events.planets, q.table).rows) {
+            for (const GeneratedRow &row : Table(q.moonFile ? events.moon : events.planets, q.table).rows) {
                 if (q.name != nullptr && row.name != q.name)
                     continue;
                 if (q.infoStart != nullptr && row.info.rfind(q.infoStart, 0) != 0)
@@ -356,8 +356,8 @@ TEST(EventGenerator, AFinerStepFindsNoOtherEvents)
     for (const auto &[a, b] : {std::pair{&normal.moon, &finer.moon}, std::pair{&normal.planets, &finer.planets}}) {
         ASSERT_EQ(a->tables.size(), b->tables.size());
         for (std::size_t t = 0; t < a->tables.size(); ++t) {
-            const EventTable &coarse = a->tables[t];
-            const EventTable &fine = b->tables[t];
+            const GeneratedTable &coarse = a->tables[t];
+            const GeneratedTable &fine = b->tables[t];
             const std::string where = a->fileName + " " + coarse.name;
             ASSERT_EQ(coarse.rows.size(), fine.rows.size()) << where;
             for (std::size_t i = 0; i < coarse.rows.size(); ++i) {
@@ -374,11 +374,11 @@ TEST(EventGenerator, AFinerStepFindsNoOtherEvents)
 
 TEST(EventGenerator, WobblesNearASlowTurningGiveOneRow)
 {
-    const EventTable &declination = Table(EventsOfYear(2072).planets, "declination");
+    const GeneratedTable &declination = Table(EventsOfYear(2072).planets, "declination");
     // For every body, extremes alternate and each moves at least the swing from the last.
     for (const char *body : {"Sun", "Mercury", "Venus", "Mars", "Jupiter", "Saturn", "Uranus", "Neptune", "Pluto"}) {
-        const EventRow *previous = nullptr;
-        for (const EventRow &row : declination.rows) {
+        const GeneratedRow *previous = nullptr;
+        for (const GeneratedRow &row : declination.rows) {
             if (row.name != body)
                 continue;
             if (previous != nullptr) {
@@ -405,7 +405,7 @@ TEST(EventGenerator, WobblesNearASlowTurningGiveOneRow)
     const std::vector<Extreme> raw = FindExtremes(channel, beginJd, endJd, settings)[0].extremes;
     ASSERT_EQ(raw.size(), 2u);
     EXPECT_LT(std::fabs(raw[0].value - raw[1].value), kMinSwingDegrees);
-    for (const EventRow &row : declination.rows)
+    for (const GeneratedRow &row : declination.rows)
         if (row.name == "Uranus") {
             EXPECT_FALSE(row.jdUt >= beginJd && row.jdUt < endJd) << UtcText(row.jdUt);
         }

@@ -19,13 +19,13 @@ namespace {
 constexpr double kToleranceSeconds = 60;
 constexpr double kSecondsPerDay = 86400;
 
-std::vector<EventRow> EarthRows(double spanScale)
+std::vector<GeneratedRow> EarthRows(double spanScale)
 {
     GeneratorOptions options;
     options.flatFitSpanScale = spanScale;
     const GeneratedEvents events = GenerateEvents(options);
-    std::vector<EventRow> rows;
-    for (const EventRow &row : Table(events.planets, "distance").rows) {
+    std::vector<GeneratedRow> rows;
+    for (const GeneratedRow &row : Table(events.planets, "distance").rows) {
         if (row.name == "Sun")
             rows.push_back(row);
     }
@@ -34,10 +34,10 @@ std::vector<EventRow> EarthRows(double spanScale)
 
 TEST(FitSpanOverTheRange, NoEarthExtremeMovesByAMinute)
 {
-    const std::vector<EventRow> reference = EarthRows(1.0);
+    const std::vector<GeneratedRow> reference = EarthRows(1.0);
     ASSERT_EQ(reference.size(), 402u);
     for (double spanScale : {0.5, 2.0}) {
-        const std::vector<EventRow> other = EarthRows(spanScale);
+        const std::vector<GeneratedRow> other = EarthRows(spanScale);
         ASSERT_EQ(other.size(), reference.size()) << "span x" << spanScale;
         double worstSeconds = 0;
         for (std::size_t i = 0; i < reference.size(); ++i) {

@@ -100,7 +100,8 @@ inline const selwick::eventgen::GeneratedEvents &EventsOfYear(int year)
 }
 
 // The table `name` of a generated file.
-inline const selwick::eventgen::EventTable &Table(const selwick::eventgen::EventFile &file, const std::string &name)
+inline const selwick::eventgen::GeneratedTable &Table(const selwick::eventgen::GeneratedFile &file,
+                                                      const std::string &name)
 {
     for (const auto &table : file.tables)
         if (table.name == name)

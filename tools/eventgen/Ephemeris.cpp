@@ -72,6 +72,43 @@ std::string SolarKind(int32 flags)
     return "partial solar eclipse";
 }
 
+// One of the library's two global eclipse searches: the next eclipse from a
+// moment, the time of its greatest phase in times[0] and its kind in the flags.
+struct EclipseSearch {
+    const char *what; // "lunar" or "solar"
+    int32 (*nextAfter)(double startJd, int32 flags, int32 eclipseType, double *times, int32 backward, char *error);
+    std::string (*kindOf)(int32 flags);
+};
+
+// Every eclipse of the search whose greatest phase lies in [beginJd, endJd), in
+// time order. The eclipse functions report no ephemeris flags, and their error
+// text can hold a stale note from an inner step (e.g. "no lunar eclipse at tjd =
+// ..." for a valid penumbral eclipse). Whether the DE431 files served is checked
+// with positions of both bodies at each eclipse instead.
+std::vector<Eclipse> FindEclipses(const EphemerisSession &session, double beginJd, double endJd,
+                                  const EclipseSearch &search)
+{
+    std::vector<Eclipse> eclipses;
+    double startJd = beginJd;
+    while (true) {
+        double times[10] = {};
+        char error[AS_MAXCH] = "";
+        const int32 flags = search.nextAfter(startJd, SEFLG_SWIEPH, 0, times, 0, error);
+        if (flags < 0)
+            throw EphemerisError(std::string(search.what) + " eclipse search from JD " + JdText(startJd) +
+                                 " failed (" + ephemeris::OneLine(error) + "); " + PackageHint());
+        session.Compute(Body::Sun, times[0], Frame::ApparentEcliptic);
+        session.Compute(Body::Moon, times[0], Frame::ApparentEcliptic);
+        if (times[0] >= endJd)
+            break;
+        if (times[0] >= beginJd)
+            eclipses.push_back({times[0], search.kindOf(flags)});
+        // Eclipses of one kind lie at least a lunation apart.
+        startJd = times[0] + 10.0;
+    }
+    return eclipses;
+}
+
 } // namespace
 
 const char *BodyName(Body body)
@@ -124,58 +161,14 @@ Position EphemerisSession::Compute(Body body, double jdUt, Frame frame) const
     return position;
 }
 
-// The eclipse functions report no ephemeris flags, and their error text can
-// hold a stale note from an inner step (e.g. "no lunar eclipse at tjd = ..." for
-// a valid penumbral eclipse). Whether the DE431 files served is checked with
-// positions of both bodies at the eclipse instead.
-void EphemerisSession::CheckEclipseEphemeris(double jdUt) const
-{
-    Compute(Body::Sun, jdUt, Frame::ApparentEcliptic);
-    Compute(Body::Moon, jdUt, Frame::ApparentEcliptic);
-}
-
 std::vector<Eclipse> EphemerisSession::LunarEclipses(double beginJd, double endJd) const
 {
-    std::vector<Eclipse> eclipses;
-    double startJd = beginJd;
-    while (true) {
-        double times[10] = {};
-        char error[AS_MAXCH] = "";
-        const int32 flags = swe_lun_eclipse_when(startJd, SEFLG_SWIEPH, 0, times, 0, error);
-        if (flags < 0)
-            throw EphemerisError("lunar eclipse search from JD " + JdText(startJd) + " failed (" +
-                                 ephemeris::OneLine(error) + "); " + PackageHint());
-        CheckEclipseEphemeris(times[0]);
-        if (times[0] >= endJd)
-            break;
-        if (times[0] >= beginJd)
-            eclipses.push_back({times[0], LunarKind(flags)});
-        // Lunar eclipses lie at least a lunation apart.
-        startJd = times[0] + 10.0;
-    }
-    return eclipses;
+    return FindEclipses(*this, beginJd, endJd, {"lunar", swe_lun_eclipse_when, LunarKind});
 }
 
 std::vector<Eclipse> EphemerisSession::SolarEclipses(double beginJd, double endJd) const
 {
-    std::vector<Eclipse> eclipses;
-    double startJd = beginJd;
-    while (true) {
-        double times[10] = {};
-        char error[AS_MAXCH] = "";
-        const int32 flags = swe_sol_eclipse_when_glob(startJd, SEFLG_SWIEPH, 0, times, 0, error);
-        if (flags < 0)
-            throw EphemerisError("solar eclipse search from JD " + JdText(startJd) + " failed (" +
-                                 ephemeris::OneLine(error) + "); " + PackageHint());
-        CheckEclipseEphemeris(times[0]);
-        if (times[0] >= endJd)
-            break;
-        if (times[0] >= beginJd)
-            eclipses.push_back({times[0], SolarKind(flags)});
-        // Solar eclipses too lie at least a lunation apart.
-        startJd = times[0] + 10.0;
-    }
-    return eclipses;
+    return FindEclipses(*this, beginJd, endJd, {"solar", swe_sol_eclipse_when_glob, SolarKind});
 }
 
 } // namespace selwick::eventgen

@@ -89,8 +89,6 @@ public:
     std::vector<Eclipse> SolarEclipses(double beginJd, double endJd) const;
 
 private:
-    void CheckEclipseEphemeris(double jdUt) const;
-
     std::string dir_;
 };
 

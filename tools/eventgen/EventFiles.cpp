@@ -114,7 +114,7 @@ void Exec(sqlite3 *db, const std::string &sql, const std::string &path)
     }
 }
 
-void WriteDatabase(const std::string &path, const EventFile &file)
+void WriteDatabase(const std::string &path, const GeneratedFile &file)
 {
     unlink(path.c_str());
     sqlite3 *raw = nullptr;
@@ -124,7 +124,7 @@ void WriteDatabase(const std::string &path, const EventFile &file)
         throw EventFileError("cannot create " + path + ": " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(opened)));
     // A temporary file needs no journal: if the write fails it is thrown away.
     Exec(db.get(), "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN", path);
-    for (const EventTable &table : file.tables) {
+    for (const GeneratedTable &table : file.tables) {
         Exec(db.get(),
              "CREATE TABLE " + table.name + " (utc TEXT NOT NULL, " + table.nameColumn +
                  " TEXT NOT NULL, info TEXT NOT NULL, datetime REAL NOT NULL)",
@@ -134,7 +134,7 @@ void WriteDatabase(const std::string &path, const EventFile &file)
         if (sqlite3_prepare_v2(db.get(), insert.c_str(), -1, &rawStatement, nullptr) != SQLITE_OK)
             throw EventFileError("cannot write " + path + ": " + sqlite3_errmsg(db.get()));
         const Statement statement(rawStatement);
-        for (const EventRow &row : table.rows) {
+        for (const GeneratedRow &row : table.rows) {
             const std::string utc = UtcText(row.jdUt);
             sqlite3_reset(rawStatement);
             if (sqlite3_bind_text(rawStatement, 1, utc.c_str(), -1, SQLITE_TRANSIENT) != SQLITE_OK ||
@@ -155,15 +155,17 @@ void WriteDatabase(const std::string &path, const EventFile &file)
 
 // ---- checking ----
 
-std::string Quoted(const std::string &identifier)
+// text between two `quote` characters, each one inside doubled, as SQL writes
+// an identifier ("...") or a string literal ('...').
+std::string SqlQuoted(const std::string &text, char quote)
 {
-    std::string quoted = "\"";
-    for (char c : identifier) {
-        if (c == '"')
-            quoted += '"';
+    std::string quoted(1, quote);
+    for (char c : text) {
+        if (c == quote)
+            quoted += quote;
         quoted += c;
     }
-    return quoted + "\"";
+    return quoted + quote;
 }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b)
@@ -187,13 +189,13 @@ public:
     {
         const std::string where = fileName_ + " table " + table + ": ";
         const EventQueryResult names =
-            db.Query("SELECT name FROM pragma_table_info(" + Literal(table) + ") ORDER BY cid");
+            db.Query("SELECT name FROM pragma_table_info(" + SqlQuoted(table, '\'') + ") ORDER BY cid");
         if (names.failed()) {
             Problem(fileName_ + ": cannot read: " + names.error());
             return 0;
         }
         std::vector<std::string> columns;
-        for (const ::EventRow &row : names.Rows())
+        for (const EventRow &row : names.Rows())
             columns.push_back(row.values.empty() ? std::string() : row.values[0].text());
         if (columns.empty()) {
             Problem(fileName_ + ": table " + table + " is missing");
@@ -208,7 +210,7 @@ public:
             return 0;
         }
 
-        const EventQueryResult rows = db.Query("SELECT rowid, typeof(datetime), * FROM " + Quoted(table) +
+        const EventQueryResult rows = db.Query("SELECT rowid, typeof(datetime), * FROM " + SqlQuoted(table, '"') +
                                                " ORDER BY rowid");
         if (rows.failed()) {
             Problem(where + "cannot read: " + rows.error());
@@ -225,7 +227,7 @@ public:
         Counter badTexts(where, "text is not valid UTF-8");
         bool havePrevious = false;
         double previousJd = 0;
-        for (const ::EventRow &row : rows.Rows()) {
+        for (const EventRow &row : rows.Rows()) {
             const std::vector<FieldValue> &v = row.values;  // rowid, type, then the four columns
             const long long rowid = static_cast<long long>(v[0].number());
             const std::string type = v[1].text();
@@ -292,28 +294,18 @@ private:
         long long firstRowid = 0;
     };
 
-    // A table name as an SQL string literal.
-    static std::string Literal(const std::string &text)
-    {
-        std::string literal = "'";
-        for (char c : text) {
-            if (c == '\'')
-                literal += '\'';
-            literal += c;
-        }
-        return literal + "'";
-    }
-
     std::string fileName_;
     VerifyReport &report_;
 };
 
-long CheckFile(const std::string &dir, const std::string &fileName, bool isMoon, VerifyReport &report)
+long CheckFile(const std::string &dir, events::EventFile file, VerifyReport &report)
 {
-    // The tables the table of event kinds names for the file.
+    const std::string fileName(events::FileNameOf(file));
+    const bool isMoon = file == events::EventFile::Moon;
+    // The tables the table of event tables names for the file.
     std::vector<std::string_view> tables;
     for (const events::EventTable &t : events::kEventTables)
-        if ((t.file == events::EventFile::Moon) == isMoon)
+        if (t.file == file)
             tables.push_back(t.table);
 
     FileChecker checker(fileName, report);
@@ -391,11 +383,11 @@ void PrepareOutputDir(const std::string &dir)
     close(descriptor);
 }
 
-void WriteEventFiles(const std::string &dir, const std::vector<const EventFile *> &files)
+void WriteEventFiles(const std::string &dir, const std::vector<const GeneratedFile *> &files)
 {
     TemporaryFiles temporaries;
     std::vector<std::string> temporaryPaths;
-    for (const EventFile *file : files) {
+    for (const GeneratedFile *file : files) {
         const std::string path = TemporaryPath(dir, file->fileName);
         temporaries.Add(path);
         WriteDatabase(path, *file);
@@ -420,8 +412,8 @@ void RemoveTemporaryFilesOnSignal()
 VerifyReport VerifyEventFiles(const std::string &dir)
 {
     VerifyReport report;
-    report.moonRows = CheckFile(dir, "moon.db", true, report);
-    report.planetRows = CheckFile(dir, "planets.db", false, report);
+    report.moonRows = CheckFile(dir, events::EventFile::Moon, report);
+    report.planetRows = CheckFile(dir, events::EventFile::Planets, report);
     return report;
 }
 

@@ -7,7 +7,7 @@
 // is stopped leaves the old files whole.
 #pragma once
 
-#include "EventGenerator.h"
+#include "GeneratedEvents.h"
 
 #include <stdexcept>
 #include <string>
@@ -29,7 +29,7 @@ void PrepareOutputDir(const std::string &dir);
 /// Writes each file into `dir`: first under a temporary name, then renamed over
 /// the old file. Throws EventFileError on any failure, after removing its
 /// temporary files; files not yet renamed keep their old contents.
-void WriteEventFiles(const std::string &dir, const std::vector<const EventFile *> &files);
+void WriteEventFiles(const std::string &dir, const std::vector<const GeneratedFile *> &files);
 
 /// Lets SIGINT, SIGTERM and SIGHUP remove the temporary files of a write in
 /// progress before the process ends as the signal would end it.
@@ -43,8 +43,7 @@ struct VerifyReport {
 };
 
 /// Checks moon.db and planets.db in `dir` against the data contract: the tables
-/// are present (moon.db: fullnew, distance, declination, latitude, quarters;
-/// planets.db: distance, declination, seasons), each has exactly four columns
+/// of kEventTables (events/EventKinds.h) are present, each has exactly four columns
 /// with a numeric `datetime` as the fourth that is never null, rows are in time
 /// order, and in moon.db no two rows of a table lie within one day of each
 /// other, the kind letters are those of their table, and the Moon's distance

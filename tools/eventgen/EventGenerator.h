@@ -8,28 +8,22 @@
 // latitudes are apparent positions of date, distances geometric (centre to
 // centre at the same instant, without light-time).
 //
-// Event definitions (README.md, "Event definitions"):
-//   moon.db  fullnew      Moon's apparent longitude minus the Sun's = 0 ("N") or 180 ("F");
-//                         the text gives the distance, "supermoon" or "micromoon", and the eclipse
-//            distance     extremes of the Moon's distance, "A" apogee / "P" perigee
-//            declination  extremes of the Moon's declination, "N" maximum / "S" minimum
-//            latitude     extremes of the Moon's ecliptic latitude, "N" / "S"
-//            quarters     Moon's apparent longitude minus the Sun's = 90 ("F" First Quarter) or
-//                         270 ("L" Last Quarter); the text gives the distance, "374668 km"
-//   planets.db distance, declination: extremes for the Sun and Mercury .. Pluto
-//            seasons      Sun's apparent longitude = 0 ("M" March equinox), 90 ("J" June
-//                         solstice), 180 ("S" September equinox) or 270 ("D" December
-//                         solstice); the text gives the Sun's apparent declination, "+23.44°"
-// A New or Full Moon is a supermoon when its distance is at most
-// apogee - 0.9 (apogee - perigee), a micromoon when at least
-// perigee + 0.9 (apogee - perigee), with the apogee nearest to it in time and
-// the perigee nearest to it in time (Richard Nolle's rule, the common one of
-// the term's origin): "356520 km, supermoon", "406249 km, micromoon".
-// An extreme of declination or latitude counts only when the value moves away
-// from it by at least kMinSwingDegrees before the next opposite extreme.
+// The files hold the tables of kEventTables (events/EventKinds.h), each filled
+// by its generator task, with the kind letters of kEventKinds (README.md,
+// "Event definitions"):
+//   phases    the Moon's apparent longitude minus the Sun's reaches 0, 90, 180
+//             or 270 degrees (PhaseSearch.h)
+//   seasons   the Sun's apparent longitude reaches 0, 90, 180 or 270 degrees
+//   extremes  of the Moon's geometric distance, apparent declination and
+//             ecliptic latitude, and of the geometric distance and apparent
+//             declination of the Sun and Mercury .. Pluto (ExtremeSearch.h)
+// RowTexts.h gives each row's information text. An extreme of declination or
+// latitude counts only when the value moves away from it by at least
+// kMinSwingDegrees before the next opposite extreme.
 #pragma once
 
 #include "Ephemeris.h"
+#include "GeneratedEvents.h"
 
 #include <functional>
 #include <string>
@@ -47,34 +41,6 @@ inline constexpr int kDefaultToYear = 2100;
 /// The least swing, in degrees, that makes a declination or latitude extreme a
 /// turning of its own (wobbles of arcseconds near a slow planet's turning are not).
 inline constexpr double kMinSwingDegrees = 0.01;
-
-/// One row of an event table: the moment, the kind or body name, the information text.
-struct EventRow {
-    double jdUt = 0;       ///< rounded to the whole second
-    std::string name;      ///< second column: kind letter or body name
-    std::string info;      ///< third column
-    double value = 0;      ///< the event's value (km, AU or degrees); not written
-};
-
-/// One table: its name, the name of its second column and its rows in time order.
-struct EventTable {
-    std::string name;
-    std::string nameColumn;
-    std::vector<EventRow> rows;
-};
-
-/// One database file: its file name and tables.
-struct EventFile {
-    std::string fileName;
-    std::vector<EventTable> tables;
-};
-
-/// Everything one run computes: moon.db (fullnew, distance, declination, latitude,
-/// quarters) and planets.db (distance, declination, seasons).
-struct GeneratedEvents {
-    EventFile moon;
-    EventFile planets;
-};
 
 /// What to compute and how.
 struct GeneratorOptions {

@@ -4,6 +4,7 @@
 #include "EventFiles.h"
 #include "EventGenerator.h"
 #include "SelwickProject.h"
+#include "events/EventKinds.h"
 
 #include <charconv>
 #include <chrono>
@@ -135,10 +136,10 @@ std::string Seconds(double seconds)
     return text;
 }
 
-long RowCount(const EventFile &file)
+long RowCount(const GeneratedFile &file)
 {
     long rows = 0;
-    for (const EventTable &table : file.tables)
+    for (const GeneratedTable &table : file.tables)
         rows += static_cast<long>(table.rows.size());
     return rows;
 }
@@ -151,8 +152,9 @@ int Verify(const std::string &dir, std::ostream &out, std::ostream &err)
             err << kPrefix << problem << '\n';
         return kExitFailure;
     }
-    out << kPrefix << "OK: moon.db (" << report.moonRows << " rows) and planets.db (" << report.planetRows
-        << " rows) in " << dir << " meet the data contract\n";
+    out << kPrefix << "OK: " << events::FileNameOf(events::EventFile::Moon) << " (" << report.moonRows << " rows) and "
+        << events::FileNameOf(events::EventFile::Planets) << " (" << report.planetRows << " rows) in " << dir
+        << " meet the data contract\n";
     return kExitOk;
 }
 
@@ -198,8 +200,8 @@ int Generate(const Arguments &arguments, std::ostream &out, std::ostream &err, b
     WriteEventFiles(dir, {&events.moon, &events.planets});
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    out << kPrefix << "moon.db " << RowCount(events.moon) << " events, planets.db " << RowCount(events.planets)
-        << " events (" << span << ") in " << Seconds(seconds) << '\n';
+    out << kPrefix << events.moon.fileName << ' ' << RowCount(events.moon) << " events, " << events.planets.fileName
+        << ' ' << RowCount(events.planets) << " events (" << span << ") in " << Seconds(seconds) << '\n';
     return kExitOk;
 }
 
