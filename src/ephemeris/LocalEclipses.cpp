@@ -29,7 +29,11 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -53,8 +57,10 @@ constexpr double kMoonUmbralRadiusKm = 0.272281 * kEarthRadiusKm;   // second an
 // place, and a place's eclipse lasts under three hours either side of it.
 constexpr double kSolarWindowDays = 0.5;
 // The centres' distance is sampled this often to bracket greatest eclipse and the
-// contacts; it changes monotonically on either side of its minimum.
-constexpr double kSolarStepDays = 1.0 / 72;  // 20 minutes
+// contacts; it changes monotonically on either side of its minimum (the Moon moves
+// against the Sun at 0.4 to 0.6 degrees an hour, its parallax changes by at most
+// 0.25 degrees an hour).
+constexpr double kSolarStepDays = 1.0 / 24;  // an hour
 // The Sun's altitude during the eclipse is sampled this often, and each of its
 // extremes bracketed, so that no rise or set between two samples is lost.
 constexpr double kSunStepDays = 1.0 / 144;  // 10 minutes
@@ -191,6 +197,35 @@ std::vector<std::pair<double, double>> PositiveSpans(double from, double to, dou
     return spans;
 }
 
+// The eclipses worked out last, so that the redraws of an eclipse's day ask the
+// ephemeris once: by folder, place, moment and body. A failure is not kept.
+class EclipseMemo {
+public:
+    using Key = std::tuple<std::string, double, double, double, double, bool>;
+
+    std::optional<LocalEclipse> find(const Key& key) const {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        const auto found = kept_.find(key);
+        if (found == kept_.end()) return std::nullopt;
+        return found->second;
+    }
+    void keep(const Key& key, const LocalEclipse& eclipse) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (kept_.size() >= kMaxKept) kept_.clear();
+        kept_[key] = eclipse;
+    }
+
+private:
+    static constexpr std::size_t kMaxKept = 64;
+    mutable std::mutex mutex_;
+    std::map<Key, LocalEclipse> kept_;
+};
+
+EclipseMemo& Memo() {
+    static EclipseMemo memo;
+    return memo;
+}
+
 void SetVisibility(LocalEclipse& e, const std::vector<std::pair<double, double>>& seen) {
     if (seen.empty()) return;
     e.seenFromUt = seen.front().first;
@@ -203,6 +238,8 @@ void SetVisibility(LocalEclipse& e, const std::vector<std::pair<double, double>>
 }  // namespace
 
 LocalEclipse MoonHorizonSource::SolarEclipseNear(double jdUt) const {
+    const EclipseMemo::Key key{folder_, place_.latitude, place_.longitude, place_.elevationMetres, jdUt, false};
+    if (std::optional<LocalEclipse> kept = Memo().find(key)) return *kept;
     const std::lock_guard<std::mutex> lock(mutex_);
     UseEphemerisFolder(folder_);
     double geopos[3] = {place_.longitude, place_.latitude, place_.elevationMetres};
@@ -263,7 +300,10 @@ LocalEclipse MoonHorizonSource::SolarEclipseNear(double jdUt) const {
     const double high = times[std::min(closest + 1, times.size() - 1)];
     e.maximumUt = Extreme(low, high, true, [&](double t) { return at(t, true).separation; });
     const Discs greatest = at(e.maximumUt, true);
-    if (greatest.separation >= greatest.sun + greatest.moon) return e;
+    if (greatest.separation >= greatest.sun + greatest.moon) {
+        Memo().keep(key, e);
+        return e;
+    }
 
     e.found = true;
     const bool central = greatest.separation < std::fabs(greatest.moonUmbral - greatest.sun);
@@ -304,10 +344,13 @@ LocalEclipse MoonHorizonSource::SolarEclipseNear(double jdUt) const {
     // in a span is at the instant of the span nearest to it.
     for (const auto& [a, b] : seen)
         e.seenMagnitude = std::max(e.seenMagnitude, magnitudeAt(at(std::clamp(e.maximumUt, a, b), true)));
+    Memo().keep(key, e);
     return e;
 }
 
 LocalEclipse MoonHorizonSource::LunarEclipseNear(double jdUt) const {
+    const EclipseMemo::Key key{folder_, place_.latitude, place_.longitude, place_.elevationMetres, jdUt, true};
+    if (std::optional<LocalEclipse> kept = Memo().find(key)) return *kept;
     LocalEclipse e;
     e.lunar = true;
     double times[10] = {};
@@ -376,6 +419,7 @@ LocalEclipse MoonHorizonSource::LunarEclipseNear(double jdUt) const {
         e.seenPhase = overlaps(e.totalBeginUt, e.totalEndUt)       ? "total"
                       : overlaps(e.partialBeginUt, e.partialEndUt) ? "partial"
                                                                    : "penumbral";
+    Memo().keep(key, e);
     return e;
 }
 
