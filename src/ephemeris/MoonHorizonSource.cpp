@@ -211,47 +211,6 @@ HorizonSpan MoonHorizonSource::EventsBetween(double fromUt, double toUt) const {
     return span;
 }
 
-LocalEclipse MoonHorizonSource::LunarEclipseNear(double jdUt) const {
-    LocalEclipse eclipse;
-    double times[10] = {};
-    char error[AS_MAXCH] = "";
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        UseEphemerisFolder(folder_);
-        if (swe_lun_eclipse_when(jdUt - 2, SEFLG_SWIEPH, 0, times, 0, error) < 0)
-            throw EphemerisUnavailable("lunar eclipse search failed (" + OneLine(error) + "); " + PackageHint());
-    }
-    if (std::fabs(times[0] - jdUt) > 1) return eclipse;
-    eclipse.found = true;
-    const Topocentric p = TopocentricAt(times[0]);
-    eclipse.visible = p.altitude + kHorizonRefraction + p.semidiameter > 0;
-    return eclipse;
-}
-
-LocalEclipse MoonHorizonSource::SolarEclipseNear(double jdUt) const {
-    LocalEclipse eclipse;
-    double times[10] = {};
-    double attributes[20] = {};
-    double geopos[3] = {place_.longitude, place_.latitude, place_.elevationMetres};
-    char error[AS_MAXCH] = "";
-    const std::lock_guard<std::mutex> lock(mutex_);
-    UseEphemerisFolder(folder_);
-    const int32 flags = swe_sol_eclipse_when_loc(jdUt - 2, SEFLG_SWIEPH, geopos, times, attributes, 0, error);
-    if (flags < 0) throw EphemerisUnavailable("solar eclipse search failed (" + OneLine(error) + "); " + PackageHint());
-    if (std::fabs(times[0] - jdUt) > 1) return eclipse;
-    eclipse.found = true;
-    // The magnitude and kind at greatest local eclipse, as the place sees it.
-    const int32 how = swe_sol_eclipse_how(times[0], SEFLG_SWIEPH, geopos, attributes, error);
-    if (how < 0) throw EphemerisUnavailable("solar eclipse circumstances failed (" + OneLine(error) + "); " + PackageHint());
-    eclipse.visible = (flags & SE_ECL_VISIBLE) != 0;
-    eclipse.magnitude = attributes[0];
-    const int32 kind = how != 0 ? how : flags;
-    eclipse.kind = (kind & SE_ECL_TOTAL) ? "total solar eclipse"
-                   : (kind & SE_ECL_ANNULAR) ? "annular solar eclipse"
-                                             : "partial solar eclipse";
-    return eclipse;
-}
-
 void MoonHorizonSource::ClearCache() const {
     const std::lock_guard<std::mutex> lock(mutex_);
     nodes_.clear();

@@ -46,11 +46,11 @@ public:
     HorizonSpan EventsBetween(double fromUt, double toUt) const override;
     double AltitudeAt(double jdUt) const override;
     std::string PlaceName() const override;
-    /// swe_lun_eclipse_when from two days before; visible when the upper limb
-    /// stands above the refracted horizon (as for rise and set) at greatest eclipse.
+    /// The eclipses at the place (LocalEclipses.cpp): the lunar contacts of
+    /// swe_lun_eclipse_when, seen between the rises and sets of EventsBetween; the
+    /// solar ones from the topocentric Sun and Moon, seen while the Sun's upper
+    /// limb stands above the refracted horizon.
     LocalEclipse LunarEclipseNear(double jdUt) const override;
-    /// swe_sol_eclipse_when_loc from two days before, its magnitude and kind
-    /// at greatest local eclipse (swe_sol_eclipse_how).
     LocalEclipse SolarEclipseNear(double jdUt) const override;
 
     const Place& place() const { return place_; }

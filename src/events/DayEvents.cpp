@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -217,27 +218,87 @@ std::string HorizonEventLine(const ChartState& state, const HorizonEvent& event,
     return line;
 }
 
-std::string EclipseInfoHere(const ChartState& state, const std::string& info, double jdUt) {
-    if (!state.moonHorizon) return info;
-    const bool lunar = info.find("lunar eclipse") != std::string::npos;
-    const bool solar = info.find("solar eclipse") != std::string::npos;
-    if (!lunar && !solar) return info;
-    try {
-        const LocalEclipse here =
-            lunar ? state.moonHorizon->LunarEclipseNear(jdUt) : state.moonHorizon->SolarEclipseNear(jdUt);
-        // The file names the eclipse: a solar one the place does not find is not seen there.
-        if (!here.found && lunar) return info;
-        if (!here.found || !here.visible) return info + ", not visible here";
-        if (lunar) return info + ", visible here";
-        // Rounded down for a partial eclipse, which never reads as 1.00.
-        const bool partial = here.kind.rfind("partial", 0) == 0;
-        char magnitude[32];
-        std::snprintf(magnitude, sizeof magnitude, "%.2f",
-                      partial ? std::floor(here.magnitude * 100) / 100 : here.magnitude);
-        return info + ", " + here.kind + " here, magnitude " + magnitude;
-    } catch (const std::exception&) {
-        return info;
+std::optional<LocalEclipse> EclipseHere(const ChartState& state, std::string_view info, double jdUt) {
+    if (!state.moonHorizon) return std::nullopt;
+    if (info.find("lunar eclipse") != std::string_view::npos) return state.moonHorizon->LunarEclipseNear(jdUt);
+    if (info.find("solar eclipse") != std::string_view::npos) return state.moonHorizon->SolarEclipseNear(jdUt);
+    return std::nullopt;
+}
+
+namespace {
+
+// A magnitude to two decimals, rounded down for a partial eclipse, which never
+// reads as 1.00.
+std::string MagnitudeText(const LocalEclipse& here, double magnitude) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", here.kind == "partial" ? std::floor(magnitude * 100) / 100 : magnitude);
+    return text;
+}
+
+// The local time of jdUt as the lists tell it: "20:32", "2:30 CEST" on a day whose offset changes.
+std::string ListClock(const ChartState& state, double jdUt, double dayStartUt, double dayEndUt) {
+    const double local = jdUt + ClockOf(state).OffsetAtUt(state, jdUt) / 24 + 0.5;
+    return EventClockText(DayFraction(local)) + ClockOf(state).TimeSuffix(jdUt, dayStartUt, dayEndUt);
+}
+
+// "(Sun 7° high)", "(Moon on the horizon)" when it rounds to 0° or less.
+std::string AltitudeText(const char* body, double altitude) {
+    const long degrees = std::lround(altitude);
+    return std::string("(") + body + (degrees > 0 ? " " + std::to_string(degrees) + "° high)" : " on the horizon)");
+}
+
+std::string Capitalised(std::string text) {
+    if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    return text;
+}
+
+}  // namespace
+
+std::string EclipseInfoHere(const std::string& info, const LocalEclipse& here) {
+    if (!here.found || !here.visible()) return info + ", not visible here";
+    if (here.lunar) return info + ", visible here";
+    return info + ", " + here.kind + " solar eclipse here, magnitude " + MagnitudeText(here, here.magnitude);
+}
+
+std::string LocalEclipseLine(const ChartState& state, const LocalEclipse& here, double dayStartUt, double dayEndUt) {
+    if (!here.found || !here.visible()) return "Not visible here";
+    auto clock = [&](double jdUt) { return ListClock(state, jdUt, dayStartUt, dayEndUt); };
+    const bool whole = here.visibility == LocalEclipse::Visibility::Whole;
+    std::string line = Capitalised(here.kind) + (here.lunar ? " lunar" : " solar") + " eclipse here";
+    const bool greatestSeen = here.maximumUt >= here.seenFromUt && here.maximumUt <= here.seenUntilUt;
+    if (here.lunar) {
+        if (!whole) {
+            // The part seen, as the Moon rises or sets on the eclipse.
+            const bool rises = here.seenFromUt > here.beginUt;
+            const bool sets = here.seenUntilUt < here.endUt;
+            line += ", " + here.seenPhase + " phase visible";
+            if (rises) line += (sets ? " from moonrise at " : " after moonrise at ") + clock(here.seenFromUt);
+            if (sets) line += " until moonset at " + clock(here.seenUntilUt);
+            return line;
+        }
+        line += " " + clock(here.beginUt) + "–" + clock(here.endUt);
+        if (here.totalBeginUt != 0)
+            line += ", total phase " + clock(here.totalBeginUt) + "–" + clock(here.totalEndUt);
+        else if (here.partialBeginUt != 0)
+            line += ", partial phase " + clock(here.partialBeginUt) + "–" + clock(here.partialEndUt);
+        return line + ", greatest " + MagnitudeText(here, here.magnitude) + " at " + clock(here.maximumUt) + " " +
+               AltitudeText("Moon", here.altitude);
     }
+    line += " " + clock(here.seenFromUt) + "–" + clock(here.seenUntilUt);
+    if (here.totalBeginUt != 0) {
+        line += ", " + here.kind + " phase " + clock(here.totalBeginUt) + "–" + clock(here.totalEndUt);
+        if (here.totalEndUt < here.seenFromUt || here.totalBeginUt > here.seenUntilUt) line += " below the horizon";
+    }
+    if (greatestSeen) {
+        line += ", greatest " + MagnitudeText(here, here.magnitude) + " at " + clock(here.maximumUt) + " " +
+                AltitudeText("Sun", here.altitude);
+    } else {
+        line += ", largest seen " + MagnitudeText(here, here.seenMagnitude) + ", greatest " +
+                MagnitudeText(here, here.magnitude) + " at " + clock(here.maximumUt) + " below the horizon";
+    }
+    if (here.seenFromUt > here.beginUt) line += "; rises eclipsed at " + clock(here.seenFromUt);
+    if (here.seenUntilUt < here.endUt) line += "; sets eclipsed at " + clock(here.seenUntilUt);
+    return line;
 }
 
 std::string HorizonLines(const ChartState& state, double dayStartUt, double dayEndUt) {
@@ -396,15 +457,17 @@ void ShowDayEvents(ChartContext& chart, EventFields& fields) {
         s.eventTime = LocalEventTime(s, fields);
         s.eventTime = DayFraction(s.eventTime);
         const bool withInfo = MatchEventKind(EventFile::Moon, table, fields)->listInfo;
-        // At a place, an eclipse's line says whether it is seen there.
+        // At a place, an eclipse's line says whether it is seen there, and the next
+        // line what is seen of it.
         EventFields shown = fields;
+        std::optional<LocalEclipse> here;
         if (s.moonHorizon && withInfo) {
-            const std::string info = fields[2].text();
-            if (const std::string here = EclipseInfoHere(s, info, fields[3].number()); here != info)
-                shown[2] = FieldValue(here);
+            here = EclipseHere(s, fields[2].text(), fields[3].number());
+            if (here) shown[2] = FieldValue(EclipseInfoHere(fields[2].text(), *here));
         }
         s.lunarEventsText +=
             EventListLine(s, name, shown, lunarDay.startUt, lunarDay.endUt, withInfo) + kLineBreak;
+        if (here) s.lunarEventsText += LocalEclipseLine(s, *here, lunarDay.startUt, lunarDay.endUt) + kLineBreak;
     }
     if (skipped.empty()) s.lunarEventsText += HorizonLines(s, lunarDay.startUt, lunarDay.endUt);
     AppendFileNote(s.lunarEventsText, moonDb, moonFailure);

@@ -19,6 +19,7 @@
 // the events only.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -94,13 +95,31 @@ std::string HorizonEventLine(const ChartState& state, const HorizonEvent& event,
 // the local clock skipped.
 std::string HorizonLines(const ChartState& state, double dayStartUt, double dayEndUt);
 
-// With a place set, the information text info of the event at jdUt (UT) with
-// what the place sees of an eclipse it names: "..., total lunar eclipse, visible
-// here" (the Moon above the horizon at greatest eclipse) or "..., not visible
-// here"; "..., total solar eclipse, partial solar eclipse here, magnitude 0.43"
-// or "..., not visible here". Unchanged without a place, for a text that names
-// no eclipse, and when the ephemeris cannot tell.
-std::string EclipseInfoHere(const ChartState& state, const std::string& info, double jdUt);
+// With a place set (state.moonHorizon), the eclipse that the information text
+// info of the event at jdUt (UT) names, as the place sees it (MoonHorizon's
+// LunarEclipseNear or SolarEclipseNear); nothing without a place, or for a text
+// that names no eclipse. Throws std::runtime_error, naming the file, when the
+// ephemeris cannot tell: a verdict is never silently left out.
+std::optional<LocalEclipse> EclipseHere(const ChartState& state, std::string_view info, double jdUt);
+
+// info with the place's verdict on here: "..., total lunar eclipse, visible here"
+// (some of it with the Moon above the horizon) or "..., not visible here";
+// "..., total solar eclipse, partial solar eclipse here, magnitude 0.43" (the kind
+// and magnitude at greatest eclipse there) or "..., not visible here".
+std::string EclipseInfoHere(const std::string& info, const LocalEclipse& here);
+
+// The list's line after an eclipse's, without its line break: what the place sees
+// of here, its times told as the list's others on the local day from dayStartUt to
+// dayEndUt (UT). Solar: the part seen, the total or annular phase, greatest
+// eclipse with the Sun's altitude (or the largest magnitude seen, when greatest
+// eclipse falls below the horizon), and whether the Sun rises or sets eclipsed:
+// "Partial solar eclipse here 19:37–21:16, greatest 0.99 at 20:32 (Sun 7° high);
+// sets eclipsed at 21:16". Lunar, seen whole: "Total lunar eclipse here
+// 4:57–11:00, total phase 7:26–8:31, greatest 1.18 at 7:58 (Moon 44° high)";
+// seen in part, the deepest phase seen and the moonrise or moonset that cuts it:
+// "Total lunar eclipse here, total phase visible after moonrise at 20:12".
+// "Not visible here" when the place sees none of it.
+std::string LocalEclipseLine(const ChartState& state, const LocalEclipse& here, double dayStartUt, double dayEndUt);
 
 // Intraday chart only: vertical markers, line width 2, at the local times of the
 // selected day's lunar events (fullnew, distance, declination, latitude of moonDb).

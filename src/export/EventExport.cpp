@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <limits>
 #include <map>
 #include <set>
@@ -252,6 +253,8 @@ EventInfo ParseEventInfo(std::string_view text) {
     return info;
 }
 
+std::int64_t UtSecondsOf(double jdUt) { return std::llround((jdUt - kUnixEpochJd) * kSecondsPerDay); }
+
 std::string UtcText(std::int64_t utSeconds) { return DateTimeText(utSeconds) + "Z"; }
 
 std::string LocalText(std::int64_t utSeconds, std::int32_t offsetSeconds) {
@@ -290,6 +293,7 @@ EventExport CollectEvents(const ChartState& clockAndFiles, CivilDate first, Civi
     ChartState dayState = s;
     LocalDays days(dayState);
     EventFields fields{};
+    std::string eclipseFailure;  // the first eclipse the place's ephemeris could not work out
     for (const bool moon : {true, false}) {
         const EventFile file = moon ? EventFile::Moon : EventFile::Planets;
         if (!std::any_of(std::begin(kEventTables), std::end(kEventTables),
@@ -335,13 +339,21 @@ EventExport CollectEvents(const ChartState& clockAndFiles, CivilDate first, Civi
                 double dayStart = 0;
                 double dayEnd = 0;
                 days.boundsOf(e.utSeconds + e.offsetSeconds, dayStart, dayEnd);
-                // At a place, an eclipse says whether it is seen there, in its line and its eclipse text.
+                // At a place, an eclipse says whether it is seen there, in its line and its
+                // eclipse text, and carries what is seen of it.
                 EventFields shown = fields;
-                if (moon && clockAndFiles.moonHorizon && kind->listInfo) {
+                if (moon && clockAndFiles.moonHorizon && kind->listInfo && eclipseFailure.empty()) {
                     const std::string info = fields[2].text();
-                    if (const std::string here = EclipseInfoHere(clockAndFiles, info, jd); here != info) {
+                    try {
+                        e.localEclipse = EclipseHere(clockAndFiles, info, jd);
+                    } catch (const std::exception& error) {
+                        eclipseFailure = error.what();
+                    }
+                    if (e.localEclipse) {
+                        const std::string here = EclipseInfoHere(info, *e.localEclipse);
                         shown[2] = FieldValue(here);
                         if (!e.info.eclipse.empty()) e.info.eclipse += here.substr(info.size());
+                        e.localLine = LocalEclipseLine(s, *e.localEclipse, dayStart, dayEnd);
                     }
                 }
                 e.line = EventListLine(s, name, shown, dayStart, dayEnd, kind->listInfo);
@@ -368,6 +380,7 @@ EventExport CollectEvents(const ChartState& clockAndFiles, CivilDate first, Civi
         if (!failure.empty()) out.problems.push_back(EventFileNote(*db, failure));
     }
 
+    if (!eclipseFailure.empty()) out.problems.push_back("eclipse at the place unavailable: " + eclipseFailure);
     if ((groups & events::kHorizonEvents) && clockAndFiles.moonHorizon)
         CollectHorizonEvents(clockAndFiles, first, last, out);
 

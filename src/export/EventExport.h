@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +75,10 @@ struct ExportedEvent {
     EventInfo info;        // the value, its unit, supermoon or micromoon, eclipse
     std::string line;      // the window's list line: "Full Moon (364688 km) at 4:25"
     std::int64_t revisedUtSeconds = 0;  // when its event file was last written (s from 1970, UT)
+    // At a place (ChartState::moonHorizon), the eclipse the event names as the place
+    // sees it (EclipseHere), and the list's line after the event's (LocalEclipseLine).
+    std::optional<LocalEclipse> localEclipse;
+    std::string localLine;
 };
 
 // The events of a span, in time order (ties in the order of the groups above),
@@ -97,10 +102,13 @@ struct EventExport {
 // and so does a file with a row of the span that the lists would drop or note
 // (EventRowProblem, a row without a moment, a second moon.db row in one local day:
 // OneRowADayProblem) or two rows that would give events of one identifier;
-// a file that groups do not need is not looked at.
+// a file that groups do not need is not looked at. With a place, an eclipse the
+// ephemeris cannot work out there adds a line too (the first such one).
 EventExport CollectEvents(const ChartState& clockAndFiles, CivilDate first, CivilDate last,
                           unsigned groups = kAllEvents);
 
+// The instant of a Julian date on UT, rounded to the second: seconds from 1970-01-01 0:00 UT.
+std::int64_t UtSecondsOf(double jdUt);
 // The UT instant as ISO 8601: "2000-01-21T04:40:27Z".
 std::string UtcText(std::int64_t utSeconds);
 // The local time at offsetSeconds east of UT: "2010-03-30T04:25:25+02:00".

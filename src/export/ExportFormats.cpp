@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <memory>
 
 #include "SelwickProject.h"
@@ -103,8 +104,9 @@ public:
         const std::string summary = EventSummary(e);
         icalproperty_set_summary(summary_, summary.c_str());
         if (alarmDescription_ != nullptr) icalproperty_set_description(alarmDescription_, summary.c_str());
-        const std::string description =
-            e.line + "\nLocal time " + LocalText(e.utSeconds, e.offsetSeconds) + " (" + zone + ")";
+        // At a place an eclipse's description adds the list's line of what is seen there.
+        const std::string description = e.line + (e.localLine.empty() ? "" : "\n" + e.localLine) +
+                                        "\nLocal time " + LocalText(e.utSeconds, e.offsetSeconds) + " (" + zone + ")";
         icalproperty_set_description(description_, description.c_str());
         icalproperty_set_categories(categories_, e.category.c_str());
         AppendIcal(out, event_.get());
@@ -199,6 +201,43 @@ QString Utf8(const std::string& text) { return QString::fromUtf8(text.data(), st
 
 QJsonValue TextOrNull(const std::string& text) { return text.empty() ? QJsonValue() : QJsonValue(Utf8(text)); }
 
+// A number rounded to places decimals, as JSON writes it shortest.
+double Rounded(double value, int places) {
+    const double scale = std::pow(10.0, places);
+    return std::round(value * scale) / scale;
+}
+
+// The eclipse as the place sees it: the kind there, whether it is seen (whole,
+// partly, no), the instants in UT (null where there is none), the magnitudes and
+// the altitude at greatest eclipse, and the part seen.
+QJsonObject LocalEclipseObject(const LocalEclipse& l) {
+    auto instant = [](double jdUt) { return jdUt == 0 ? QJsonValue() : QJsonValue(Utf8(UtcText(UtSecondsOf(jdUt)))); };
+    auto number = [&](double value, int places) { return l.found ? QJsonValue(Rounded(value, places)) : QJsonValue(); };
+    QJsonObject o;
+    o.insert(QStringLiteral("kind"), TextOrNull(l.kind));
+    o.insert(QStringLiteral("visible"), l.visibility == LocalEclipse::Visibility::Whole    ? QStringLiteral("whole")
+                                        : l.visibility == LocalEclipse::Visibility::Partly ? QStringLiteral("partly")
+                                                                                           : QStringLiteral("no"));
+    o.insert(QStringLiteral("begin"), instant(l.beginUt));
+    o.insert(QStringLiteral("totalBegin"), instant(l.totalBeginUt));
+    o.insert(QStringLiteral("maximum"), instant(l.found ? l.maximumUt : 0));
+    o.insert(QStringLiteral("totalEnd"), instant(l.totalEndUt));
+    o.insert(QStringLiteral("end"), instant(l.endUt));
+    o.insert(QStringLiteral("magnitude"), number(l.magnitude, 4));
+    o.insert(QStringLiteral("altitude"), number(l.altitude, 1));
+    o.insert(QStringLiteral("seenFrom"), instant(l.seenFromUt));
+    o.insert(QStringLiteral("seenUntil"), instant(l.seenUntilUt));
+    if (l.lunar) {
+        o.insert(QStringLiteral("partialBegin"), instant(l.partialBeginUt));
+        o.insert(QStringLiteral("partialEnd"), instant(l.partialEndUt));
+        o.insert(QStringLiteral("seenPhase"), TextOrNull(l.seenPhase));
+    } else {
+        o.insert(QStringLiteral("obscuration"), number(l.obscuration, 4));
+        o.insert(QStringLiteral("seenMagnitude"), l.visible() ? QJsonValue(Rounded(l.seenMagnitude, 4)) : QJsonValue());
+    }
+    return o;
+}
+
 QByteArray RenderJson(const EventExport& events) {
     QJsonArray array;
     const QString zone = Utf8(events.zone);
@@ -218,6 +257,7 @@ QByteArray RenderJson(const EventExport& events) {
         o.insert(QStringLiteral("eclipse"), TextOrNull(e.info.eclipse));
         o.insert(QStringLiteral("summary"), Utf8(EventSummary(e)));
         o.insert(QStringLiteral("line"), Utf8(e.line));
+        if (e.localEclipse) o.insert(QStringLiteral("localEclipse"), LocalEclipseObject(*e.localEclipse));
         array.append(o);
     }
     return QJsonDocument(array).toJson(QJsonDocument::Indented);

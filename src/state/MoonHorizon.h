@@ -34,14 +34,45 @@ struct HorizonSpan {
     bool upAtStart = false;
 };
 
-/// An eclipse as seen from the place.
+/// An eclipse as seen from the place: its local circumstances, and the part of it
+/// that the place can see. Instants are Julian dates on UT, 0 where the eclipse has
+/// no such instant.
+///
+/// Solar: the contacts of the Moon's disc with the Sun's as seen from the place
+/// (topocentric), whatever the Sun's altitude; the place sees the part of them with
+/// the Sun's upper limb above the horizon (34' of refraction, as for rise and set).
+/// Lunar: the contacts of the Moon with the Earth's penumbra and umbra, the same
+/// everywhere; the place sees the part with the Moon's upper limb above the horizon.
 struct LocalEclipse {
-    bool found = false;    // lunar: an eclipse has its greatest phase within a day of the moment;
-                           // solar: one that the place sees does
-    bool visible = false;  // lunar: the Moon above the horizon at greatest eclipse;
-                           // solar: some of it seen from the place, the Sun up
-    std::string kind;      // solar and visible: "total solar eclipse", "annular ...", "partial ..."
-    double magnitude = 0;  // solar: the fraction of the Sun's diameter covered at greatest local eclipse
+    enum class Visibility { No, Partly, Whole };
+
+    bool found = false;  // lunar: an eclipse has its greatest phase within a day of the moment;
+                         // solar: the place lies in the Moon's penumbra within half a day of it
+    bool lunar = false;
+    /// The kind at the place: solar "total", "annular" or "partial" (the Moon's disc
+    /// against the Sun's at greatest eclipse there); lunar "total", "partial" or
+    /// "penumbral". Empty when not found.
+    std::string kind;
+    double beginUt = 0;         // solar: first contact; lunar: the penumbral phase begins
+    double partialBeginUt = 0;  // lunar: the partial (umbral) phase begins
+    double totalBeginUt = 0;    // solar: second contact (total or annular phase); lunar: totality begins
+    double maximumUt = 0;       // greatest eclipse
+    double totalEndUt = 0;      // solar: third contact; lunar: totality ends
+    double partialEndUt = 0;    // lunar: the partial phase ends
+    double endUt = 0;           // solar: last contact; lunar: the penumbral phase ends
+    /// Solar: the fraction of the Sun's diameter covered at greatest eclipse (above 1
+    /// for a total one); lunar: the umbral magnitude, the penumbral one for a
+    /// penumbral eclipse.
+    double magnitude = 0;
+    double obscuration = 0;  // solar: the fraction of the Sun's disc covered at greatest eclipse, 0..1
+    double altitude = 0;     // apparent altitude of the eclipsed body's centre at greatest eclipse, degrees
+    Visibility visibility = Visibility::No;
+    double seenFromUt = 0;   // the first and last instants of the eclipse seen from the place
+    double seenUntilUt = 0;  // (0 when it sees none of it)
+    double seenMagnitude = 0;  // solar: the largest magnitude seen
+    std::string seenPhase;     // lunar: the deepest phase seen, "total", "partial" or "penumbral"
+
+    bool visible() const { return visibility != Visibility::No; }
 };
 
 class MoonHorizon {
@@ -57,12 +88,14 @@ public:
     /// jdUt in degrees, -90..90. Throws std::runtime_error as EventsBetween.
     virtual double AltitudeAt(double jdUt) const = 0;
 
-    /// The lunar eclipse whose greatest phase lies within a day of jdUt, from the
-    /// place. Throws std::runtime_error as EventsBetween.
+    /// The lunar eclipse whose greatest phase lies within a day of jdUt, as the
+    /// place sees it. Throws std::runtime_error, naming the file, when the
+    /// ephemeris cannot serve it.
     virtual LocalEclipse LunarEclipseNear(double jdUt) const = 0;
 
-    /// The solar eclipse seen from the place within a day of jdUt, with its local
-    /// kind and magnitude at greatest local eclipse. Throws as EventsBetween.
+    /// The solar eclipse at the place within half a day of jdUt (a New Moon's moment):
+    /// its contacts there, kind, magnitude and obscuration at greatest eclipse,
+    /// and what the place sees of it. Throws as LunarEclipseNear.
     virtual LocalEclipse SolarEclipseNear(double jdUt) const = 0;
 
     /// The place for people: "52°31.2'N 13°24.3'E".

@@ -828,10 +828,13 @@ void Form1::onChartPressed(Qt::MouseButton, Qt::KeyboardModifiers, float xTwips,
 void Form1::redrawChart() {
     ChartContext chart{state_, picture_, *selection_, *texts_};
     // No exception may cross the event loop; a failed redraw leaves what it drew.
+    std::string failure;
     auto redraw = [&] {
+        failure.clear();
         try {
             services_.redraw(chart);
         } catch (const std::exception& e) {
+            failure = e.what();
             qWarning("Selwick: the chart could not be drawn: %s", e.what());
         }
     };
@@ -854,6 +857,24 @@ void Form1::redrawChart() {
         ephemerisFailureShown_ = true;
     } else if (fromEphemeris) {
         ephemerisFailureShown_ = false;
+    }
+    if (!failure.empty() && state_.moonHorizon) {
+        // What the place adds (its eclipses) could not be worked out: the chart and
+        // lists are drawn again without the place, and the user is told once for
+        // each failure, not at every redraw.
+        const std::string placeFailure = failure;
+        std::shared_ptr<const MoonHorizon> horizon = std::exchange(state_.moonHorizon, nullptr);
+        redraw();
+        state_.moonHorizon = std::move(horizon);
+        if (placeFailure != placeFailureShown_ && services_.messages) {
+            services_.messages->warning(this, QStringLiteral("Your Place"),
+                                        QStringLiteral("The ephemeris cannot tell what your place sees of this "
+                                                       "day, so the lists leave the place out:\n%1")
+                                            .arg(QString::fromUtf8(placeFailure.c_str())));
+        }
+        placeFailureShown_ = placeFailure;
+    } else if (failure.empty()) {
+        placeFailureShown_.clear();
     }
     Picture9->update();
     showAltitudeLegend(state_.chartMode == "H" && state_.moonHorizon && selection_->showAltitude());

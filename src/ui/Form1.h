@@ -283,6 +283,9 @@ private:
     // The user has been told of the ephemeris's failure; cleared by a redraw that
     // the ephemeris serves.
     bool ephemerisFailureShown_ = false;
+    // The last failure of the place's answers the user has been told of; cleared by
+    // a redraw that succeeds.
+    std::string placeFailureShown_;
     bool unloaded_ = false;
     bool loaded_ = false;  // load() has run: the window's size is the user's
     QSize designedSize_;

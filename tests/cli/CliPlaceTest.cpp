@@ -85,9 +85,9 @@ TEST_F(CliPlace, BadPlacesAreRefusedWithOneLine) {
 }
 
 // The lunar list at a place: the file's events first, then the horizon's in time
-// order with the list's time and zone rules. Berlin, 3 March 2026: the Full Moon
-// of the total lunar eclipse at 12:37 CET is below Berlin's horizon (set 6:47,
-// rise 18:02).
+// order with the list's time and zone rules. Berlin, 3 March 2026: the total lunar
+// eclipse of the Full Moon at 12:37 CET ends before Berlin's moonrise (set 6:47,
+// rise 18:02), and the line after it says so.
 TEST_F(CliPlace, ListsAddTheDaysRiseTransitAndSet) {
     REQUIRE_EPHEMERIS();
     files_.add("moon.db", "fullnew", {"F", "382613 km, total lunar eclipse", 2461102.98427});
@@ -98,7 +98,7 @@ TEST_F(CliPlace, ListsAddTheDaysRiseTransitAndSet) {
     } cases[] = {
         {"8.1 Berlin eclipse day", {"--date", "2026-03-03", "--zone", "Europe/Berlin", "--place", kBerlin},
          "\\r\\nLunar Phase: Red Period\\r\\nFull Moon (382613 km, total lunar eclipse, not visible here) at 12:37\\r\\n"
-         "Moonset at 6:47\\r\\nMoonrise at 18:02\\r\\n"},
+         "Not visible here\\r\\nMoonset at 6:47\\r\\nMoonrise at 18:02\\r\\n"},
         {"8.2 transit", {"--date", "2026-03-04", "--zone", "Europe/Berlin", "--place", kBerlin},
          "\\r\\nLunar Phase: Red Period\\r\\nMoon Transit at 0:39 (altitude 40°)\\r\\nMoonset at 6:58\\r\\n"
          "Moonrise at 19:21\\r\\n"},
@@ -174,7 +174,7 @@ TEST_F(CliPlace, HorizonExportSamplesAndPosition) {
     EXPECT_EQ(placedPosition.out.substr(0, head.size() + 13), head + ",\"altitude\":4");
 }
 
-// An eclipse's line and exported event say whether the place sees it (the
+// An eclipse's line and exported event say whether the place sees any of it (the
 // published circumstances are checked in tests/ephemeris).
 TEST_F(CliPlace, EclipsesSayWhetherTheyAreSeenHere) {
     REQUIRE_EPHEMERIS();
@@ -188,7 +188,9 @@ TEST_F(CliPlace, EclipsesSayWhetherTheyAreSeenHere) {
     } cases[] = {
         {"11.1 lunar, New York", "2025-03-14", "40.7128,-74.006",
          "Full Moon (401500 km, micromoon, total lunar eclipse, visible here) at 6:54"},
-        {"11.2 lunar, Tokyo", "2025-03-14", "35.6762,139.6503",
+        {"11.2 lunar, Tokyo: the last penumbral stage after moonrise", "2025-03-14", "35.6762,139.6503",
+         "Full Moon (401500 km, micromoon, total lunar eclipse, visible here) at 6:54"},
+        {"11.6 lunar, New Delhi: the Moon rises after the eclipse", "2025-03-14", "28.6139,77.209",
          "Full Moon (401500 km, micromoon, total lunar eclipse, not visible here) at 6:54"},
         {"11.3 solar, Madrid", "2026-08-12", "40.4168,-3.7038,650",
          "New Moon (366954 km, supermoon, total solar eclipse, partial solar eclipse here, magnitude 0.99) at 16:48"},

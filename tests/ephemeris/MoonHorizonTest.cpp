@@ -177,68 +177,6 @@ TEST(MoonHorizonTest, DaysWithoutRiseOrSet) {
 
 namespace {
 
-// Eclipses from a place, against published local circumstances:
-//  - the total solar eclipse of 12 August 2026 (NASA/Espenak, "Total Solar Eclipse
-//    of 2026 Aug 12"; Wikipedia, "Solar eclipse of August 12, 2026"): totality over
-//    western Iceland including Reykjavik; Madrid just outside the path, a deep
-//    partial eclipse; a small partial one in north-eastern North America;
-//  - the total lunar eclipse of 14 March 2025, greatest at 6:58 UT (NASA/Espenak,
-//    "Total Lunar Eclipse of 2025 Mar 14"): seen from the Americas, not from east
-//    Asia, where the Moon is below the horizon then.
-TEST(MoonHorizonTest, EclipsesFromAPlace) {
-    REQUIRE_FILES();
-    const double kSolarJd = 2461265.24;  // 2026-08-12 17:46 UT
-    const struct {
-        const char* id;
-        Place place;
-        bool visible;
-        const char* kind;
-        double minMagnitude, maxMagnitude;
-    } solar[] = {
-        {"9.1 Reykjavik", {64.1466, -21.9426, 0}, true, "total solar eclipse", 1.0, 1.05},
-        {"9.2 Madrid", {40.4168, -3.7038, 650}, true, "partial solar eclipse", 0.95, 1.0},
-        {"9.3 New York", {40.7128, -74.006, 0}, true, "partial solar eclipse", 0.05, 0.4},
-        {"9.4 Sydney", {-33.8688, 151.2093, 0}, false, "", 0, 0},
-    };
-    for (const auto& c : solar) {
-        const MoonHorizonSource horizon(ephemeris::kDefaultEphemerisDir, c.place);
-        const LocalEclipse e = horizon.SolarEclipseNear(kSolarJd);
-        EXPECT_EQ(e.found && e.visible, c.visible) << c.id;
-        if (!c.visible) continue;
-        EXPECT_EQ(e.kind, c.kind) << c.id;
-        EXPECT_GE(e.magnitude, c.minMagnitude) << c.id;
-        EXPECT_LT(e.magnitude, c.maxMagnitude) << c.id;
-        std::printf("%s: %s, magnitude %.4f\n", c.id, e.kind.c_str(), e.magnitude);
-    }
-    const double kLunarJd = 2460748.79;  // 2025-03-14 6:58 UT
-    const struct {
-        const char* id;
-        Place place;
-        bool visible;
-    } lunar[] = {
-        {"10.1 New York", {40.7128, -74.006, 0}, true},
-        {"10.2 Mexico City", {19.4326, -99.1332, 2240}, true},
-        {"10.3 Sao Paulo", {-23.5505, -46.6333, 760}, true},
-        {"10.4 Tokyo", {35.6762, 139.6503, 0}, false},
-        {"10.5 Beijing", {39.9042, 116.4074, 0}, false},
-        {"10.6 New Delhi", {28.6139, 77.209, 0}, false},
-    };
-    for (const auto& c : lunar) {
-        const MoonHorizonSource horizon(ephemeris::kDefaultEphemerisDir, c.place);
-        const LocalEclipse e = horizon.LunarEclipseNear(kLunarJd);
-        EXPECT_TRUE(e.found) << c.id;
-        EXPECT_EQ(e.visible, c.visible) << c.id;
-    }
-    // No eclipse within a day of an ordinary Full Moon (2026-01-03 10:03 UT).
-    const MoonHorizonSource berlin(ephemeris::kDefaultEphemerisDir, {52.52, 13.405, 0});
-    EXPECT_FALSE(berlin.LunarEclipseNear(2461043.92).found);
-    EXPECT_FALSE(berlin.SolarEclipseNear(2461043.92).found);
-}
-
-}  // namespace
-
-namespace {
-
 // Published rise, transit and set times (minutes of local clock time), within a
 // minute. Sources:
 //  - "Harvest Moon 2021", Space.com, 20 September 2021, quoting timeanddate.com
