@@ -101,8 +101,9 @@ MoonHorizonSource::Topocentric MoonHorizonSource::TopocentricAt(double jdUt) con
         const double position = (jdUt - 2451543.5) / kNodeSpacingDays;
         const long index = static_cast<long>(std::floor(position));
         const double t = position - static_cast<double>(index);
-        const Node& a = NodeAt(index);
-        const Node& b = NodeAt(index + 1);
+        // Copies: the second look-up may start the store afresh and free the first node.
+        const Node a = NodeAt(index);
+        const Node b = NodeAt(index + 1);
         const double t2 = t * t;
         const double t3 = t2 * t;
         const double h00 = 2 * t3 - 3 * t2 + 1;

@@ -122,6 +122,29 @@ TEST(MoonHorizonTest, AgreesWithTheLibraryEveryDay) {
 // northernmost declination and down round its southernmost; the library finds no
 // rise or set then, and its altitude stays on the side upAtStart says. At Berlin
 // about one day a month has no moonrise and one no moonset.
+// A walk longer than the store of nodes holds (a dozen years of days) starts the
+// store afresh in the middle of an interpolation; its events must be those of a
+// fresh source over each year, within a millisecond (under AddressSanitizer, a node freed
+// while in use fails here too).
+TEST(MoonHorizonTest, AWalkLongerThanTheStoreKeepsItsNodes) {
+    REQUIRE_FILES();
+    const Place berlin{52.52, 13.405, 0};
+    const MoonHorizonSource walker(ephemeris::kDefaultEphemerisDir, berlin);
+    constexpr double kFirstDay = 2451544.5;  // 2000-01-01 0h UT
+    for (int year = 0; year < 13; ++year) {
+        const double from = kFirstDay + 365.25 * year;
+        const HorizonSpan walked = walker.EventsBetween(from, from + 365.25);
+        const MoonHorizonSource fresh(ephemeris::kDefaultEphemerisDir, berlin);
+        const HorizonSpan expected = fresh.EventsBetween(from, from + 365.25);
+        ASSERT_EQ(walked.events.size(), expected.events.size()) << "year " << 2000 + year;
+        EXPECT_EQ(walked.upAtStart, expected.upAtStart) << "year " << 2000 + year;
+        for (std::size_t i = 0; i < walked.events.size(); ++i) {
+            ASSERT_EQ(walked.events[i].kind, expected.events[i].kind) << "year " << 2000 + year << " event " << i;
+            ASSERT_NEAR(walked.events[i].jdUt, expected.events[i].jdUt, 0.001 / kSecondsPerDay) << "year " << 2000 + year << " event " << i;
+        }
+    }
+}
+
 TEST(MoonHorizonTest, DaysWithoutRiseOrSet) {
     REQUIRE_FILES();
     const struct {
