@@ -104,7 +104,7 @@ public:
         state_.tzOffset = r.zone.tzOffset;
         state_.localClock = r.zone.clock;
         if (r.ephemeris) state_.positionSource = OpenEphemeris();
-        if (r.place) state_.moonHorizon = OpenHorizon(*r.place);
+        if (r.place) SetPlace(state_, *r.place);
         state_.chartMode = r.intraday ? "H" : "D";
         state_.columns = static_cast<std::int16_t>(r.intraday ? 24 : selection_.monthLength());
         OpenEventDatabases(state_, r.dataFolder.value_or(ProgramFolder()));

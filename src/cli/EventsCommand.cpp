@@ -78,7 +78,7 @@ int RunEvents(const std::vector<std::string>& args, const UtClock& now) {
     ChartState state;
     state.tzOffset = zone.tzOffset;
     state.localClock = zone.clock;
-    if (place) state.moonHorizon = OpenHorizon(*place);
+    if (place) SetPlace(state, *place);
     OpenEventDatabases(state, data.value_or(ProgramFolder()));
     const EventExport events = CollectEvents(state, first, last, groups);
     CloseEventDatabases(state);

@@ -29,7 +29,7 @@ int RunPosition(const std::vector<std::string>& args, const UtClock& now) {
 
     if (options.has("ephemeris")) state.positionSource = OpenEphemeris();
     const std::optional<Place> place = ParsePlaceOption(options);
-    if (place) state.moonHorizon = OpenHorizon(*place);
+    if (place) SetPlace(state, *place);
 
     // The local day that holds the moment, for the phase's name.
     const LocalDaySpan localDay =

@@ -6,8 +6,10 @@
 #include <iostream>
 
 #include "astro/PrintableText.h"
+#include "cli/PlaceOptions.h"
 #include "state/ChartState.h"
 #include "zones/NamedZone.h"
+#include "zones/ZoneCities.h"
 
 namespace {
 
@@ -32,6 +34,11 @@ ZoneChoice ParseZoneOptions(const CliOptions& options) {
     const std::optional<std::string> zone = options.value("zone");
     if (zone && options.has("tz")) throw CliError("give --tz or --zone, not both");
     if (!zone) {
+        // A city named by --place brings its zone, unless --tz says otherwise.
+        if (const ZoneCity* city = options.has("tz") ? nullptr : PlaceCityOption(options)) {
+            choice.clock = NamedZoneClock::Open(city->zone.toStdString());
+            if (choice.clock) return choice;
+        }
         choice.tzOffset = ParseTimeZone(options.value("tz").value_or("0"));
         return choice;
     }

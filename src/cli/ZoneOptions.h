@@ -1,5 +1,6 @@
 // selwick-cli: the time zone of a verb, --tz HOURS (a fixed offset) or --zone NAME
-// (a named zone of the system's database, or "system" for the system's own).
+// (a named zone of the system's database, or "system" for the system's own); with
+// neither, the zone of the city that --place names, else the offset 0.
 #pragma once
 
 #include <functional>
@@ -12,7 +13,7 @@
 
 struct ZoneChoice {
     float tzOffset = 0;                        // --tz, 0 when not given
-    std::shared_ptr<const LocalClock> clock;   // --zone; unset for a fixed offset
+    std::shared_ptr<const LocalClock> clock;   // --zone or --place's city; unset for a fixed offset
 };
 
 // Reads --tz and --zone. Both at once, a bad offset or a name that `zones` does not

@@ -208,11 +208,26 @@ std::string MoonPhaseLine(const ChartState& state, double dayStartUt, double day
            ClockOf(state).TimeSuffix(noon.julianDate, dayStartUt, dayEndUt);
 }
 
+namespace {
+
+// The note after a horizon event's time: the list's own (TimeSuffix), or, where
+// the place's clock shows another offset at that instant, the chart zone's
+// abbreviation, so that the time is not taken for the place's own.
+std::string HorizonTimeNote(const ChartState& state, double jdUt, double dayStartUt, double dayEndUt) {
+    const LocalClock& clock = ClockOf(state);
+    const std::string suffix = clock.TimeSuffix(jdUt, dayStartUt, dayEndUt);
+    if (!suffix.empty() || !state.placeClock) return suffix;
+    const auto minutes = [&](const LocalClock& c) { return std::lround(c.OffsetAtUt(state, jdUt) * 60); };
+    return minutes(*state.placeClock) == minutes(clock) ? suffix : " " + clock.Abbreviation(state, jdUt);
+}
+
+}  // namespace
+
 std::string HorizonEventLine(const ChartState& state, const HorizonEvent& event, double dayStartUt,
                              double dayEndUt) {
     const double local = event.jdUt + ClockOf(state).OffsetAtUt(state, event.jdUt) / 24 + 0.5;
     std::string line(HorizonKindOf(event.kind).listText);
-    line += " at " + EventClockText(DayFraction(local)) + ClockOf(state).TimeSuffix(event.jdUt, dayStartUt, dayEndUt);
+    line += " at " + EventClockText(DayFraction(local)) + HorizonTimeNote(state, event.jdUt, dayStartUt, dayEndUt);
     if (event.kind == HorizonEvent::Kind::Transit)
         line += " (altitude " + std::to_string(std::lround(event.altitude)) + "°)";
     return line;

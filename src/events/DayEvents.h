@@ -84,7 +84,10 @@ std::string LunarRowProblem(const EventDatabase& db, std::string_view table, con
 
 // With a place set (state.moonHorizon), one horizon event's line, without its
 // line break: "Moonrise at 6:58", "Moonset at 17:02 CEST" (the time as
-// EventListLine tells it), "Moon Transit at 23:41 (altitude 48°)".
+// EventListLine tells it), "Moon Transit at 23:41 (altitude 48°)". Where the
+// place's clock (state.placeClock) shows another offset than the chart's at that
+// instant, the chart zone's abbreviation follows the time: "Moonrise at 16:30
+// CET" for New York on Berlin's clock, "Moonset at 5:58 UT" on a fixed offset.
 std::string HorizonEventLine(const ChartState& state, const HorizonEvent& event, double dayStartUt, double dayEndUt);
 
 // With a place set, the lunar list's lines for the local day from dayStartUt to

@@ -140,6 +140,7 @@ void CollectHorizonEvents(const ChartState& clockAndPlace, CivilDate first, Civi
     ChartState day;  // the clock, for the offsets and lines
     day.tzOffset = clockAndPlace.tzOffset;
     day.localClock = clockAndPlace.localClock;
+    day.placeClock = clockAndPlace.placeClock;
     const LocalClock& clock = ClockOf(day);
     const std::int64_t lastDay = DaysFromCivil(last.year, last.month, last.day);
     for (std::int64_t serial = DaysFromCivil(first.year, first.month, first.day); serial <= lastDay; ++serial) {

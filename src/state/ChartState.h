@@ -76,6 +76,13 @@ struct ChartState {
     // Where the user is: unset when no place is set (the designed program, which
     // knows none), or the Moon's horizon at the chosen place (src/ephemeris).
     std::shared_ptr<const MoonHorizon> moonHorizon;
+
+    // The civil clock at the place: the named zone of its city, or for typed
+    // coordinates of the nearest city (src/zones/ZoneCities.h, PlaceZoneName);
+    // unset when none is known.
+    // Where its offset differs from the chart clock's, the horizon's lines name
+    // the chart's zone.
+    std::shared_ptr<const LocalClock> placeClock;
 };
 
 /// The clock of state: its named zone, or the fixed offset tzOffset.

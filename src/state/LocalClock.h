@@ -57,6 +57,18 @@ public:
 
     /// The zone's name for display ("Europe/Berlin"); empty for a fixed offset.
     virtual std::string Name() const = 0;
+
+    /// The zone's abbreviation in force at the instant jdUt, for a note after a
+    /// time ("CEST", "+0545"); for an offset without a name "UT" and the offset
+    /// at that instant: "UT", "UT+1", "UT-5", "UT+5:30".
+    virtual std::string Abbreviation(const ChartState& state, double jdUt) const {
+        const double offset = OffsetAtUt(state, jdUt);
+        if (offset == 0) return "UT";
+        const long minutes = std::lround(std::fabs(offset) * 60);
+        std::string text = std::string("UT") + (offset < 0 ? "-" : "+") + std::to_string(minutes / 60);
+        if (minutes % 60 != 0) text += (minutes % 60 < 10 ? ":0" : ":") + std::to_string(minutes % 60);
+        return text;
+    }
 };
 
 /// The designed clock: ChartState::tzOffset, the same at every instant.

@@ -629,7 +629,7 @@ void Form1::createZoneCommands() {
 
     // Options > Place... and Show Altitude; the dialog suggests the selected named zone's city.
     placeOption_ = new PlaceOption(
-        settings_, state_, mnuOptions, Frame1,
+        settings_, state_, mnuOptions, Frame1, centralWidget(),
         [this] {
             return List1->currentRow() == kNamedZoneIndex && namedZone_ ? QString::fromStdString(namedZone_->Name())
                                                                         : QString();
@@ -643,6 +643,11 @@ void Form1::createZoneCommands() {
         },
         this);
     connect(placeOption_, &PlaceOption::changed, this, [this] { redrawChart(); });
+    connect(placeOption_, &PlaceOption::zoneWanted, this, [this](const QString& name) {
+        if (!chooseNamedZone(name) && services_.messages)
+            services_.messages->warning(this, QStringLiteral("Place"),
+                                        QStringLiteral("The system does not know the time zone %1.").arg(name));
+    });
 }
 
 void Form1::connectHandlers() {

@@ -1,7 +1,7 @@
 #include "ui/PlaceDialog.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,22 +16,6 @@ namespace {
 
 constexpr int kCityRole = Qt::UserRole;  // the row's index in cities_
 
-// One ISO 6709 coordinate: sign, then degrees (degreeDigits), minutes and
-// perhaps seconds, two digits each.
-bool ReadIso6709(const QString& text, int degreeDigits, double& degrees) {
-    if (text.size() != 1 + degreeDigits + 2 && text.size() != 1 + degreeDigits + 4) return false;
-    if (text[0] != QLatin1Char('+') && text[0] != QLatin1Char('-')) return false;
-    for (int i = 1; i < text.size(); ++i)
-        if (!text[i].isDigit()) return false;
-    const double whole = text.mid(1, degreeDigits).toDouble();
-    const double minutes = text.mid(1 + degreeDigits, 2).toDouble();
-    const double seconds = text.size() > 1 + degreeDigits + 2 ? text.mid(1 + degreeDigits + 2, 2).toDouble() : 0;
-    if (minutes >= 60 || seconds >= 60) return false;
-    degrees = whole + minutes / 60 + seconds / 3600;
-    if (text[0] == QLatin1Char('-')) degrees = -degrees;
-    return true;
-}
-
 bool Matches(const ZoneCity& city, const QString& filter) {
     if (filter.isEmpty()) return true;
     QString zone = city.zone;
@@ -39,39 +23,25 @@ bool Matches(const ZoneCity& city, const QString& filter) {
     return city.zone.contains(filter, Qt::CaseInsensitive) || zone.contains(filter, Qt::CaseInsensitive);
 }
 
-}  // namespace
-
-std::vector<ZoneCity> ParseZoneTab(const QString& text) {
-    std::vector<ZoneCity> cities;
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
-        const QStringList columns = line.split(QLatin1Char('\t'));
-        if (columns.size() < 3) continue;
-        const QString& coordinates = columns[1];
-        // The longitude starts at the second sign.
-        const qsizetype split = std::max(coordinates.indexOf(QLatin1Char('+'), 1), coordinates.indexOf(QLatin1Char('-'), 1));
-        if (split <= 0) continue;
-        Place place;
-        if (!ReadIso6709(coordinates.left(split), 2, place.latitude) ||
-            !ReadIso6709(coordinates.mid(split), 3, place.longitude))
-            continue;
-        if (!(std::abs(place.latitude) <= kMaxLatitude && std::abs(place.longitude) <= kMaxLongitude)) continue;
-        const QString zone = columns[2].trimmed();
-        QString city = zone.section(QLatin1Char('/'), -1);
-        city.replace(QLatin1Char('_'), QLatin1Char(' '));
-        if (city.isEmpty()) continue;
-        cities.push_back({city, zone, place});
+// value to decimals places, without trailing zeros: "13.3667", "52.5", "0".
+QString DecimalText(double value, int decimals) {
+    QString text = QString::number(value, 'f', decimals);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+        if (text.endsWith(QLatin1Char('.'))) text.chop(1);
     }
-    std::stable_sort(cities.begin(), cities.end(), [](const ZoneCity& a, const ZoneCity& b) {
-        return QString::localeAwareCompare(a.city, b.city) < 0;
-    });
-    return cities;
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
 }
 
-std::vector<ZoneCity> ReadZoneCities(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
-    return ParseZoneTab(QString::fromUtf8(file.readAll()));
+}  // namespace
+
+QString PlaceEditText(const Place& place) {
+    // 4 decimals of a degree are 11 m or less, finer than zone1970.tab's seconds.
+    constexpr int kDegreeDecimals = 4;
+    QString text = DecimalText(place.latitude, kDegreeDecimals) + QLatin1Char(',') +
+                   DecimalText(place.longitude, kDegreeDecimals);
+    if (place.elevationMetres != 0) text += QLatin1Char(',') + DecimalText(place.elevationMetres, 1);
+    return text;
 }
 
 PlaceDialog::PlaceDialog(std::vector<ZoneCity> cities, QWidget* parent)
@@ -106,6 +76,11 @@ PlaceDialog::PlaceDialog(std::vector<ZoneCity> cities, QWidget* parent)
         item->setData(kCityRole, static_cast<int>(i));
     }
 
+    useZoneCheck = new QCheckBox(QStringLiteral("&Use its time zone"), this);
+    useZoneCheck->setObjectName(QStringLiteral("useZoneCheck"));
+    useZoneCheck->setToolTip(QStringLiteral("A city taken from the list also becomes the window's time zone"));
+    useZoneCheck->setChecked(true);
+
     buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     noPlaceButton = buttons->addButton(QStringLiteral("&No place"), QDialogButtonBox::ResetRole);
     noPlaceButton->setObjectName(QStringLiteral("noPlaceButton"));
@@ -123,6 +98,7 @@ PlaceDialog::PlaceDialog(std::vector<ZoneCity> cities, QWidget* parent)
     findRow->addWidget(filterEdit, 1);
     layout->addLayout(findRow);
     layout->addWidget(cityList, 1);
+    layout->addWidget(useZoneCheck);
     layout->addWidget(note);
     layout->addWidget(buttons);
     resize(360, 460);
@@ -130,7 +106,8 @@ PlaceDialog::PlaceDialog(std::vector<ZoneCity> cities, QWidget* parent)
     connect(filterEdit, &QLineEdit::textChanged, this, [this] { applyFilter(); });
     connect(cityList, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
         if (item == nullptr || item->isHidden()) return;
-        coordinatesEdit->setText(QString::fromStdString(PlaceText(cities_[item->data(kCityRole).toInt()].place)));
+        const int city = item->data(kCityRole).toInt();
+        showPlace(cities_[city].place, city);
         problemLabel->clear();
     });
     connect(cityList, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
@@ -139,6 +116,7 @@ PlaceDialog::PlaceDialog(std::vector<ZoneCity> cities, QWidget* parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &PlaceDialog::reject);
     connect(noPlaceButton, &QPushButton::clicked, this, [this] {
         chosen_.reset();
+        chosenCity_.reset();
         cleared_ = true;
         QDialog::accept();
     });
@@ -146,14 +124,32 @@ PlaceDialog::PlaceDialog(std::vector<ZoneCity> cities, QWidget* parent)
 
 void PlaceDialog::prepare(const std::optional<Place>& current, const QString& zoneName) {
     chosen_.reset();
+    chosenCity_.reset();
     cleared_ = false;
     problemLabel->clear();
     filterEdit->clear();
     cityList->setCurrentRow(-1);
-    coordinatesEdit->setText(current ? QString::fromStdString(PlaceText(*current)) : QString());
-    if (!current && !zoneName.isEmpty()) highlightZone(zoneName);
+    shown_.reset();
+    coordinatesEdit->clear();
+    if (current) {
+        const ZoneCity* city = current->elevationMetres == 0 ? ZoneCityAt(cities_, *current) : nullptr;
+        if (city != nullptr) {
+            highlightZone(city->zone);
+        } else {
+            showPlace(*current, -1);
+        }
+    } else if (!zoneName.isEmpty()) {
+        highlightZone(zoneName);
+    }
     coordinatesEdit->setFocus();
 }
+
+void PlaceDialog::showPlace(const Place& place, int city) {
+    shown_ = Shown{PlaceEditText(place), place, city};
+    coordinatesEdit->setText(shown_->text);
+}
+
+bool PlaceDialog::useCityZone() const { return useZoneCheck->isChecked(); }
 
 void PlaceDialog::setFilterText(const QString& text) { filterEdit->setText(text); }
 
@@ -180,20 +176,46 @@ bool PlaceDialog::highlightZone(const QString& zone) {
 
 void PlaceDialog::applyFilter() {
     const QString filter = filterEdit->text().trimmed();
+    QListWidgetItem* only = nullptr;
+    int shown = 0;
     for (int row = 0; row < cityList->count(); ++row) {
         QListWidgetItem* item = cityList->item(row);
         item->setHidden(!Matches(cities_[item->data(kCityRole).toInt()], filter));
+        if (!item->isHidden()) {
+            only = item;
+            ++shown;
+        }
+    }
+    if (shown != 1 || filter.isEmpty()) return;
+    if (cityList->currentItem() == only) {
+        const int city = only->data(kCityRole).toInt();
+        showPlace(cities_[city].place, city);
+        problemLabel->clear();
+    } else {
+        cityList->setCurrentItem(only);
     }
 }
 
 void PlaceDialog::accept() {
-    const PlaceParse parsed = ParsePlace(coordinatesEdit->text().trimmed().toStdString());
+    const QString text = coordinatesEdit->text().trimmed();
+    if (shown_ && text == shown_->text) {
+        chosen_ = shown_->place;
+        if (shown_->city >= 0)
+            chosenCity_ = cities_[static_cast<std::size_t>(shown_->city)];
+        else
+            chosenCity_.reset();
+        cleared_ = false;
+        QDialog::accept();
+        return;
+    }
+    const PlaceParse parsed = ParsePlace(text.toStdString());
     if (!parsed.place) {
         problemLabel->setText(QString::fromStdString(parsed.problem));
         coordinatesEdit->setFocus();
         return;
     }
     chosen_ = parsed.place;
+    chosenCity_.reset();
     cleared_ = false;
     QDialog::accept();
 }

@@ -2,9 +2,11 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMenu>
 #include <QWidget>
 
+#include <cmath>
 #include <utility>
 
 #include "ephemeris/MoonHorizonSource.h"
@@ -13,10 +15,21 @@
 #include "ui/OptionSettings.h"
 #include "ui/PlaceDialog.h"
 #include "ui/Twips.h"
+#include "zones/NamedZone.h"
+#include "zones/ZoneCities.h"
+
+QString PlaceCaption(const Place& place, const QString& city) {
+    auto part = [](double degrees, char positive, char negative) {
+        return QStringLiteral("%1° %2").arg(std::fabs(degrees), 0, 'f', 2).arg(QLatin1Char(degrees < 0 ? negative : positive));
+    };
+    const QString coordinates = part(place.latitude, 'N', 'S') + QLatin1Char(' ') + part(place.longitude, 'E', 'W');
+    return city.isEmpty() ? coordinates : city + QStringLiteral(", ") + coordinates;
+}
 
 PlaceOption::PlaceOption(OptionSettings& settings, ChartState& state, QMenu* optionsMenu, QWidget* settingsFrame,
-                         std::function<QString()> zoneName, std::function<std::string()> ephemerisFolder,
-                         std::function<void(const QString&)> warn, QWidget* dialogParent)
+                         QWidget* captionParent, std::function<QString()> zoneName,
+                         std::function<std::string()> ephemerisFolder, std::function<void(const QString&)> warn,
+                         QWidget* dialogParent)
     : QObject(dialogParent),
       settings_(settings),
       state_(state),
@@ -42,6 +55,13 @@ PlaceOption::PlaceOption(OptionSettings& settings, ChartState& state, QMenu* opt
     const std::uint32_t bgr = chart::kOrange;
     palette.setColor(QPalette::Window, QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF));
     legend->setPalette(palette);
+    // Above the chart's left edge, in the margin between the menu and the chart.
+    lblPlace = new QLabel(captionParent);
+    lblPlace->setObjectName(QStringLiteral("lblPlace"));
+    lblPlace->setGeometry(TwipsRect(2400, 75, 9375, 255));
+    lblPlace->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblPlace->setToolTip(QStringLiteral("Moonrise, moonset and the Moon's altitude are told for this place (Options > Place...)"));
+    lblPlace->hide();
     connect(chkAltitude, &QCheckBox::toggled, this, [this](bool checked) {
         settings_.write(QStringLiteral("Altit"), checked ? QStringLiteral("1") : QStringLiteral("0"));
         emit changed();
@@ -70,6 +90,12 @@ bool PlaceOption::applyPlace(const std::optional<Place>& place) {
     }
     place_ = place;
     state_.moonHorizon = std::move(horizon);
+    state_.placeClock = place ? NamedZoneClock::Open(PlaceZoneName(*place).toStdString()) : nullptr;
+    if (place_) {
+        const ZoneCity* city = ZoneCityAt(SystemZoneCities(), *place_);
+        lblPlace->setText(QStringLiteral("Place: ") + PlaceCaption(*place_, city ? city->city : QString()));
+    }
+    lblPlace->setVisible(place_.has_value());
     chkAltitude->setEnabled(place_.has_value());
     mnuPlaceItem->setToolTip(place_ ? QStringLiteral("Where you are: %1").arg(QString::fromStdString(PlaceDisplayText(*place_)))
                                     : QStringLiteral("Where you are: moonrise, moonset and the Moon's altitude there"));
@@ -85,12 +111,13 @@ bool PlaceOption::choosePlace(const std::optional<Place>& place) {
 
 void PlaceOption::openDialog() {
     if (!dialog_) {
-        dialog_ = new PlaceDialog(ReadZoneCities(), dialogParent_);
+        dialog_ = new PlaceDialog(SystemZoneCities(), dialogParent_);
         connect(dialog_, &QDialog::accepted, this, [this] {
-            if (dialog_->cleared())
+            if (dialog_->cleared()) {
                 choosePlace(std::nullopt);
-            else if (dialog_->chosenPlace())
-                choosePlace(dialog_->chosenPlace());
+            } else if (dialog_->chosenPlace() && choosePlace(dialog_->chosenPlace())) {
+                if (dialog_->chosenCity() && dialog_->useCityZone()) emit zoneWanted(dialog_->chosenCity()->zone);
+            }
         });
     }
     dialog_->prepare(place_, zoneName_ ? zoneName_() : QString());

@@ -4,8 +4,13 @@
 // as decimal degrees ("52.52,13.405", empty for no place), and "Altit", "1" or
 // "0" for Show Altitude. A stored place that ParsePlace refuses means no place,
 // and its text stays in the store. With a place, ChartState::moonHorizon holds
-// the ephemeris's horizon there; without one it is unset and every chart and list
-// is as it is without this option.
+// the ephemeris's horizon there and ChartState::placeClock the zone kept there
+// (PlaceZoneName: the city's when one was taken, else the nearest city's), and a
+// caption above the chart names the place ("Place: Berlin, 52.50° N 13.37° E",
+// the city when the place is exactly one's); without one both are unset, the
+// caption is hidden, and every chart and list is as it is without this option.
+// Taking a city in the dialog with "Use its time zone" ticked asks the window
+// for the city's zone (zoneWanted), as Options > Time Zone... would set it.
 #pragma once
 
 #include <QObject>
@@ -22,19 +27,26 @@ class OptionSettings;
 class PlaceDialog;
 class QAction;
 class QCheckBox;
+class QLabel;
 class QMenu;
 class QWidget;
 struct ChartState;
+
+/// The place for the window's caption: "Berlin, 52.50° N 13.37° E" with the
+/// city's name, "33.87° S 151.21° E" without one (degrees to 2 decimals).
+QString PlaceCaption(const Place& place, const QString& city = QString());
 
 class PlaceOption final : public QObject {
     Q_OBJECT
 public:
     /// zoneName gives the selected named zone (empty for a fixed offset), whose
     /// city the dialog suggests; ephemerisFolder the folder of the ephemeris files;
-    /// warn tells the user why the ephemeris cannot serve.
+    /// warn tells the user why the ephemeris cannot serve. The caption goes on
+    /// captionParent (the client area), above the chart.
     PlaceOption(OptionSettings& settings, ChartState& state, QMenu* optionsMenu, QWidget* settingsFrame,
-                std::function<QString()> zoneName, std::function<std::string()> ephemerisFolder,
-                std::function<void(const QString&)> warn, QWidget* dialogParent);
+                QWidget* captionParent, std::function<QString()> zoneName,
+                std::function<std::string()> ephemerisFolder, std::function<void(const QString&)> warn,
+                QWidget* dialogParent);
 
     /// Takes the stored place and Show Altitude (at start-up, before the first chart).
     void restore();
@@ -51,10 +63,14 @@ public:
 
     QAction* mnuPlaceItem = nullptr;
     QCheckBox* chkAltitude = nullptr;
+    QLabel* lblPlace = nullptr;  // the caption above the chart, shown with a place
 
 signals:
     /// The place or Show Altitude changed: the chart wants a redraw.
     void changed();
+    /// A city was taken with "Use its time zone": its zone ("America/New_York")
+    /// should become the window's named zone.
+    void zoneWanted(const QString& zone);
 
 private:
     void openDialog();

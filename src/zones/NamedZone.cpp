@@ -14,6 +14,7 @@
 
 #include "astro/DayNumbers.h"
 #include "state/ChartState.h"
+#include "zones/NearNames.h"
 
 namespace {
 
@@ -121,37 +122,9 @@ std::string ZoneOfPath(fs::path path, const SystemZoneSources& sources) {
     return {};
 }
 
-std::string AsciiLower(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
 std::string LastPart(const std::string& name) {
     const std::size_t slash = name.rfind('/');
     return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
-// Levenshtein distance: insertions, deletions and replacements of single bytes.
-std::size_t EditDistance(const std::string& a, const std::string& b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
-// How many edits still count as a slip of the keyboard: one in four letters, 1 to 3.
-std::size_t EditsAllowed(const std::string& text) {
-    return std::clamp<std::size_t>(text.size() / 4, 1, 3);
 }
 
 }  // namespace
@@ -266,6 +239,10 @@ std::string NamedZoneClock::TimeSuffix(double jdUt, double dayStartUt, double da
     const double last = UtSeconds(dayEndUt) - 1;
     if (last < start || PeriodAt(start) == PeriodAt(last)) return {};
     return " " + AbbreviationAt(UtSeconds(jdUt));
+}
+
+std::string NamedZoneClock::Abbreviation(const ChartState&, double jdUt) const {
+    return AbbreviationAt(UtSeconds(jdUt));
 }
 
 std::vector<std::string> ZoneNames() {

@@ -35,6 +35,7 @@ public:
     int ColumnHour(const ChartState& state, double dayStartUt, int column) const override;
     std::string TimeSuffix(double jdUt, double dayStartUt, double dayEndUt) const override;
     std::string Name() const override { return name_; }
+    std::string Abbreviation(const ChartState& state, double jdUt) const override;
 
     /// UT second (from 1970) of the local moment `localSeconds` (local clock
     /// seconds from 1970): a skipped moment gives the instant of the change, a

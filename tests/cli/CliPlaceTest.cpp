@@ -16,6 +16,7 @@
 #include "state/ChartPalette.h"
 #include "tests/chart/ChartTestSupport.h"
 #include "tests/cli/CliRun.h"
+#include "zones/ZoneCities.h"
 
 namespace {
 
@@ -54,12 +55,18 @@ TEST_F(CliPlace, BadPlacesAreRefusedWithOneLine) {
         {"7.4 longitude west", "52,-180.5", "longitude -180.5 is outside -180 to 180 degrees"},
         {"7.5 deep", "52,13,-501", "elevation -501 m is outside -500 to 9000 m"},
         {"7.6 high", "52,13,9001", "elevation 9001 m is outside -500 to 9000 m"},
-        {"7.7 text", "Berlin",
-         "'Berlin' is not a place: give LAT,LON[,ELEV] in degrees, such as 52.52,13.405 or 52°31'N 13°24'E"},
+        {"7.7 text with a digit", "Berlin 1",
+         "'Berlin 1' is not a place: give LAT,LON[,ELEV] in degrees, such as 52.52,13.405 or 52°31'N 13°24'E"},
         {"7.8 NaN", "NaN,13",
          "'NaN,13' is not a place: give LAT,LON[,ELEV] in degrees, such as 52.52,13.405 or 52°31'N 13°24'E"},
         {"7.9 empty", "",
          "'' is not a place: give LAT,LON[,ELEV] in degrees, such as 52.52,13.405 or 52°31'N 13°24'E"},
+        {"7.10 city misspelt", "Berln", "unknown place 'Berln'; did you mean Berlin?"},
+        {"7.11 letters swapped", "new yrok", "unknown place 'new yrok'; did you mean New York?"},
+        {"7.12 no city near",  "Xyzzy",
+         "unknown place 'Xyzzy': give a city of tzdata's zone1970.tab, such as Berlin or New York, or LAT,LON[,ELEV] "
+         "in degrees"},
+        {"7.13 control character", "Ber\x01lin", "unknown place 'Ber\\x01lin'; did you mean Berlin?"},
     };
     for (const auto& p : places) {
         const std::vector<std::vector<std::string>> verbs = {
@@ -78,6 +85,11 @@ TEST_F(CliPlace, BadPlacesAreRefusedWithOneLine) {
         }
         EXPECT_FALSE(QFile::exists(QString::fromStdString(png))) << p.id;
     }
+    // A named place refused before the zone it would bring is looked at.
+    const CliResult zoned = RunCli({"day", "--date", "2026-03-03", "--place", "Berln", "--zone", "Europe/Berlin",
+                                    "--data", files_.folder()});
+    EXPECT_EQ(zoned.status, 2);
+    EXPECT_EQ(zoned.err, "selwick-cli day: option --place: unknown place 'Berln'; did you mean Berlin?\n");
     // The horizon export needs a place.
     const CliResult r = RunCli({"events", "--from", "2026-03-03", "--only", "horizon", "--data", files_.folder()});
     EXPECT_EQ(r.status, 2);
@@ -122,6 +134,75 @@ TEST_F(CliPlace, ListsAddTheDaysRiseTransitAndSet) {
         ASSERT_EQ(r.status, 0) << c.id << ": " << r.err;
         EXPECT_EQ(LunarList(r.out), c.lunar) << c.id;
     }
+}
+
+// A city of zone1970.tab by name, at the table's coordinates, with its zone unless
+// --zone or --tz says otherwise; where the chart's clock is not the place's, the
+// horizon's lines name the chart's zone. New York on 13 December 2026: moonrise
+// 10:30 EST, which is 16:30 in Berlin.
+TEST_F(CliPlace, NamedPlacesBringTheirZone) {
+    REQUIRE_EPHEMERIS();
+    if (!FindZoneCity(SystemZoneCities(), "Berlin")) GTEST_SKIP() << "no " << kZoneTabPath;
+    const struct {
+        const char* id;
+        std::vector<std::string> args;
+        const char* lunar;
+    } cases[] = {
+        {"16.1 its zone, daylight saving day", {"--date", "2026-03-29", "--place", "Berlin"},
+         "\\r\\nLunar Phase: Yellow Period changing to Red\\r\\nMoonset at 5:43 CEST\\r\\nMoonrise at 15:22 CEST\\r\\n"
+         "Moon Transit at 22:49 CEST (altitude 49°)\\r\\n"},
+        {"16.2 lower case and a blank", {"--date", "2026-12-13", "--place", "new york"},
+         "\\r\\nLunar Phase: Red Period\\r\\nMoonrise at 10:30\\r\\nMoon Transit at 15:32 (altitude 31°)\\r\\n"
+         "Moonset at 20:42\\r\\n"},
+        {"16.3 underscore", {"--date", "2026-12-13", "--place", "New_York"},
+         "\\r\\nLunar Phase: Red Period\\r\\nMoonrise at 10:30\\r\\nMoon Transit at 15:32 (altitude 31°)\\r\\n"
+         "Moonset at 20:42\\r\\n"},
+        {"16.4 zone name", {"--date", "2026-12-13", "--place", "America/New_York"},
+         "\\r\\nLunar Phase: Red Period\\r\\nMoonrise at 10:30\\r\\nMoon Transit at 15:32 (altitude 31°)\\r\\n"
+         "Moonset at 20:42\\r\\n"},
+        {"16.5 --zone decides", {"--date", "2026-12-13", "--place", "new york", "--zone", "Europe/Berlin"},
+         "\\r\\nLunar Phase: Green Period changing to Red\\r\\nMoonset at 1:40 CET\\r\\nMoonrise at 16:30 CET\\r\\n"
+         "Moon Transit at 21:32 CET (altitude 31°)\\r\\n"},
+        {"16.6 --tz decides", {"--date", "2026-03-04", "--place", "BERLIN", "--tz", "0"},
+         "\\r\\nLunar Phase: Red Period\\r\\nMoonset at 5:58 UT\\r\\nMoonrise at 18:21 UT\\r\\n"},
+        {"16.7 --tz that is the place's", {"--date", "2026-03-04", "--place", "Berlin", "--tz", "1"},
+         "\\r\\nLunar Phase: Red Period\\r\\nMoon Transit at 0:39 (altitude 40°)\\r\\nMoonset at 6:58\\r\\n"
+         "Moonrise at 19:21\\r\\n"},
+        // Typed coordinates: the note comes from the nearest city's zone.
+        {"16.8 coordinates, summer, +1", {"--date", "2026-07-01", "--place", kBerlin, "--tz", "1"},
+         "\\r\\nLunar Phase: Red Period\\r\\nMoon Transit at 0:59 UT+1 (altitude 11°)\\r\\nMoonset at 4:37 UT+1\\r\\n"
+         "Moonrise at 21:52 UT+1\\r\\n"},
+        {"16.9 India's clock at Kathmandu", {"--date", "2026-07-01", "--place", "Kathmandu", "--tz", "5.5"},
+         "\\r\\nLunar Phase: Red Period\\r\\nMoon Transit at 0:32 UT+5:30 (altitude 36°)\\r\\n"
+         "Moonset at 5:44 UT+5:30\\r\\nMoonrise at 20:03 UT+5:30\\r\\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"day"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), {"--data", files_.folder()});
+        const CliResult r = RunCli(args);
+        ASSERT_EQ(r.status, 0) << c.id << ": " << r.err;
+        EXPECT_EQ(r.err, "") << c.id;
+        EXPECT_EQ(LunarList(r.out), c.lunar) << c.id;
+    }
+    // The named place is at the table's coordinates.
+    const Place berlin = FindZoneCity(SystemZoneCities(), "Berlin")->place;
+    const CliResult named = RunCli({"position", "--date", "2026-03-04", "--place", "Berlin"});
+    const CliResult typed =
+        RunCli({"position", "--date", "2026-03-04", "--place", PlaceText(berlin), "--zone", "Europe/Berlin"});
+    ASSERT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(named.out, typed.out);
+    // The export: local times in the city's zone, and the note where the zone is another.
+    const CliResult csv = RunCli({"events", "--from", "2026-12-13", "--place", "new york", "--only", "horizon",
+                                  "--format", "csv", "--data", files_.folder()});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    EXPECT_NE(csv.out.find("2026-12-13T10:30"), std::string::npos) << csv.out;
+    EXPECT_NE(csv.out.find("-05:00"), std::string::npos) << csv.out;
+    EXPECT_NE(csv.out.find("\"Moonrise at 10:30\""), std::string::npos) << csv.out;
+    const CliResult noted = RunCli({"events", "--from", "2026-12-13", "--place", "new york", "--zone",
+                                    "Europe/Berlin", "--only", "horizon", "--format", "csv", "--data", files_.folder()});
+    ASSERT_EQ(noted.status, 0) << noted.err;
+    EXPECT_NE(noted.out.find("\"Moonrise at 16:30 CET\""), std::string::npos) << noted.out;
 }
 
 TEST_F(CliPlace, HorizonExportSamplesAndPosition) {
