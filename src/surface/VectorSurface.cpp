@@ -4,6 +4,8 @@
 #include <QFontInfo>
 #include <QPainter>
 #include <QPen>
+#include <QPaintEngine>
+#include <algorithm>
 #include <cmath>
 
 #include "surface/ChartFont.h"
@@ -13,6 +15,14 @@ namespace {
 // Farthest a dot may lie above or below its neighbour one pixel to the left and
 // still continue its stroke: the curves move a few pixels a sample at most.
 constexpr float kMaxStrokeStepTwips = 40 * ChartSurface::kTwipsPerPixel;
+
+// Width (device pixels) of the column bands a wide curve is drawn in on a raster
+// device. Qt's raster engine fills a stroke's antialiased outline at a cost that
+// grows with the outline's extent, so that one curve across an image four
+// thousand pixels wide costs several times its pieces; drawn band by band, each
+// band clipped to its columns and given the points that can reach into them,
+// the pixels are the same.
+constexpr int kStrokeBandPixels = 128;
 
 QColor Colour(std::uint32_t colour) { return QColor::fromRgb(ChartSurface::ToRgb(colour)); }
 
@@ -31,7 +41,8 @@ VectorSurface::VectorSurface(QPainter& painter, double thinLine)
       chartToDevice_(painter.deviceTransform()),
       scale_(std::sqrt(std::fabs(chartToDevice_.determinant()))),
       thinLine_(thinLine),
-      font_(TextFont()) {
+      font_(TextFont()),
+      bandedStrokes_(painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster) {
     painter_.save();
     // Everything but text is drawn in device units, placed on the device's pixels.
     painter_.setViewTransformEnabled(false);
@@ -72,15 +83,53 @@ void VectorSurface::flush() {
             setPen(line.colour, line.penWidth, Qt::RoundCap);
             painter_.drawPoint(line.points.front());
         } else {
-            QPen pen(Colour(line.colour), line.penWidth, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
-            painter_.setPen(pen);
-            painter_.setBrush(Qt::NoBrush);
-            painter_.drawPolyline(line.points);
+            drawPolyline(line);
         }
     }
     pending_.clear();
     pendingBounds_ = QRectF();
     for (Stroke& stroke : strokes_) stroke.pending = -1;
+}
+
+void VectorSurface::drawPolyline(const Polyline& line) {
+    const QPen pen(Colour(line.colour), line.penWidth, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
+    painter_.setPen(pen);
+    painter_.setBrush(Qt::NoBrush);
+    const QPolygonF& points = line.points;
+    const auto byX = [](const QPointF& p, const QPointF& q) { return p.x() < q.x(); };
+    // A thin line is drawn by another stroker, which a clip would change; a curve's
+    // points run left to right.
+    if (!bandedStrokes_ || line.penWidth <= thinLine_ ||
+        points.back().x() - points.front().x() <= kStrokeBandPixels ||
+        !std::is_sorted(points.begin(), points.end(), byX)) {
+        painter_.drawPolyline(points);
+        return;
+    }
+    // How far the stroke reaches past its points: a mitred join at most the miter
+    // limit in pen widths, a round cap half a width; a pixel more for the
+    // antialiased edge.
+    const double reach = std::max(pen.miterLimit(), 0.5) * line.penWidth + 2;
+    const QRectF bounds = points.boundingRect();
+    const int top = static_cast<int>(std::floor(bounds.top() - reach));
+    const int height = static_cast<int>(std::ceil(bounds.bottom() + reach)) - top;
+    const int first = static_cast<int>(std::floor((bounds.left() - reach) / kStrokeBandPixels));
+    const int last = static_cast<int>(std::floor((bounds.right() + reach) / kStrokeBandPixels));
+    for (int band = first; band <= last; ++band) {
+        const double left = double(band) * kStrokeBandPixels;
+        const double right = left + kStrokeBandPixels;
+        // The points from the last one left of the reach to the first one right of
+        // it: the segments and joins that can draw in the band, each with both its
+        // ends, so that the pieces' own caps stay outside it.
+        auto from = std::lower_bound(points.begin(), points.end(), QPointF(left - reach, 0), byX);
+        if (from != points.begin()) --from;
+        auto to = std::upper_bound(from, points.end(), QPointF(right + reach, 0), byX);
+        if (to != points.end()) ++to;
+        if (to - from < 1) continue;
+        painter_.save();
+        painter_.setClipRect(QRect(band * kStrokeBandPixels, top, kStrokeBandPixels, height), Qt::IntersectClip);
+        painter_.drawPolyline(&*from, static_cast<int>(to - from));
+        painter_.restore();
+    }
 }
 
 void VectorSurface::flushUnder(const QRectF& area) {

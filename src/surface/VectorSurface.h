@@ -16,7 +16,8 @@
 // sample's moment, the unrounded height) and is drawn as one polyline, so that
 // its joints neither bead nor step (mitred: the phase curve's turns stay sharp
 // as on the raster); the polylines are drawn, in the order their
-// strokes began, before any later operation that could overlap them. Text is
+// strokes began, before any later operation that could overlap them (on an image,
+// a wide one in bands of columns, which is quicker and sets the same pixels). Text is
 // real text in Liberation Sans at the raster's text positions.
 #pragma once
 
@@ -80,6 +81,9 @@ private:
     // Draws the pending strokes first when a drawing over area (device units)
     // could overlap them.
     void flushUnder(const QRectF& area);
+    // Draws a pending polyline of two or more points, on a raster device a wide
+    // one band of columns at a time.
+    void drawPolyline(const Polyline& line);
 
     QPainter& painter_;
     QTransform chartToDevice_;
@@ -89,4 +93,5 @@ private:
     std::vector<Stroke> strokes_;
     std::vector<Polyline> pending_;
     QRectF pendingBounds_;  // device units, pens included
+    bool bandedStrokes_;  // drawing on Qt's raster engine (an image)
 };
