@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
 #include <QPaintEngine>
@@ -82,6 +83,7 @@ void VectorSurface::flush() {
         if (line.points.size() == 1) {
             setPen(line.colour, line.penWidth, Qt::RoundCap);
             painter_.drawPoint(line.points.front());
+            markPainted(QRectF(line.points.front(), QSizeF()), line.penWidth);
         } else {
             drawPolyline(line);
         }
@@ -96,6 +98,18 @@ void VectorSurface::drawPolyline(const Polyline& line) {
     painter_.setPen(pen);
     painter_.setBrush(Qt::NoBrush);
     const QPolygonF& points = line.points;
+    // A stroke reaches past its points by a mitred join's length at most, the
+    // miter limit in pen widths (a round cap, half a width); a pixel more for the
+    // antialiased edge.
+    const double reach = std::max(pen.miterLimit(), 0.5) * line.penWidth + 2;
+    if (painted_) {
+        // Pieces of a few points each, so that the areas follow the curve.
+        constexpr qsizetype kPiecePoints = 16;
+        for (qsizetype i = 0; i + 1 < points.size(); i += kPiecePoints) {
+            const qsizetype count = std::min(kPiecePoints + 1, points.size() - i);
+            markPainted(QPolygonF(points.mid(i, count)).boundingRect(), reach);
+        }
+    }
     const auto byX = [](const QPointF& p, const QPointF& q) { return p.x() < q.x(); };
     // A thin line is drawn by another stroker, which a clip would change; a curve's
     // points run left to right.
@@ -105,10 +119,6 @@ void VectorSurface::drawPolyline(const Polyline& line) {
         painter_.drawPolyline(points);
         return;
     }
-    // How far the stroke reaches past its points: a mitred join at most the miter
-    // limit in pen widths, a round cap half a width; a pixel more for the
-    // antialiased edge.
-    const double reach = std::max(pen.miterLimit(), 0.5) * line.penWidth + 2;
     const QRectF bounds = points.boundingRect();
     const int top = static_cast<int>(std::floor(bounds.top() - reach));
     const int height = static_cast<int>(std::ceil(bounds.bottom() + reach)) - top;
@@ -132,6 +142,12 @@ void VectorSurface::drawPolyline(const Polyline& line) {
     }
 }
 
+void VectorSurface::markPainted(const QRectF& deviceArea, double margin) {
+    if (!painted_) return;
+    // Whole pixels, with those an antialiased edge touches.
+    painted_->push_back(deviceArea.adjusted(-margin - 2, -margin - 2, margin + 2, margin + 2).toAlignedRect());
+}
+
 void VectorSurface::flushUnder(const QRectF& area) {
     if (!pending_.empty() && area.intersects(pendingBounds_)) flush();
 }
@@ -142,6 +158,7 @@ void VectorSurface::Erase() {
     strokes_.clear();
     const QRectF chart = chartToDevice_.mapRect(QRectF(0, 0, kWidthPixels, kHeightPixels));
     painter_.fillRect(chart, Colour(kWindowColor));
+    markPainted(chart, 0);
 }
 
 void VectorSurface::Line(float x1, float y1, float x2, float y2) {
@@ -152,6 +169,7 @@ void VectorSurface::Line(float x1, float y1, float x2, float y2) {
     // so these stay one polyline each.
     const QRectF covered = QRectF(from, to).normalized().adjusted(-width / 2, -width / 2, width / 2, width / 2);
     flushUnder(covered.adjusted(-1, -1, 1, 1));
+    markPainted(covered, width);
     if (from.x() == to.x() || from.y() == to.y()) {
         // The area a square-capped pen covers; on whole device pixels this is the
         // raster's own fast fill, where a stroke would be antialiased edge by edge.
@@ -171,6 +189,7 @@ void VectorSurface::LineFilledBox(float x, float y, float width, float height) {
                      QPointF(std::round(corners.right() + half), std::round(corners.bottom() + half)));
     flushUnder(box);
     painter_.fillRect(box, Colour(ForeColor()));
+    markPainted(box, 0);
 }
 
 void VectorSurface::PSet(float x, float y) { CurveDot(x, y, x, y); }
@@ -208,7 +227,9 @@ void VectorSurface::Circle(float x, float y, float radius) {
     setPen(width, Qt::FlatCap);
     if (FillStyle() == 0) painter_.setBrush(Colour(0));  // the fill colour, black
     const double r = std::fabs(radius) / kTwipsPerPixel * scale_;
-    painter_.drawEllipse(snapped(toDevice(x, y), width), r, r);
+    const QPointF centre = snapped(toDevice(x, y), width);
+    painter_.drawEllipse(centre, r, r);
+    markPainted(QRectF(centre.x() - r, centre.y() - r, 2 * r, 2 * r), width);
 }
 
 void VectorSurface::DrawText(float x, float y, const std::string& text) {
@@ -219,6 +240,12 @@ void VectorSurface::DrawText(float x, float y, const std::string& text) {
     painter_.setWorldTransform(chartToDevice_);
     painter_.setFont(font_);
     painter_.setPen(Colour(ForeColor()));
-    painter_.drawText(baseline, QString::fromUtf8(text.data(), qsizetype(text.size())));
+    const QString shown = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    painter_.drawText(baseline, shown);
+    if (painted_) {
+        // The glyphs' box, a chart pixel wider each side for their antialiased edges.
+        const QRectF box = QFontMetricsF(font_).boundingRect(shown).translated(baseline).adjusted(-1, -1, 1, 1);
+        markPainted(chartToDevice_.mapRect(box), 0);
+    }
     painter_.restore();
 }

@@ -42,12 +42,12 @@ QPointF ChartPicture::twipsAt(QPointF position) const {
     return position / chartScale() * DrawingSurface::kTwipsPerPixel;
 }
 
-void ChartPicture::drawBackground(double scale, QSize size) {
+bool ChartPicture::drawBackground(double scale, QSize size) {
     const auto& operations = picture_.operations();
     const auto end = operations.begin() + static_cast<std::ptrdiff_t>(picture_.backgroundCount());
     if (background_.size() == size && backgroundScale_ == scale &&
         std::equal(operations.begin(), end, backgroundOperations_.begin(), backgroundOperations_.end()))
-        return;
+        return false;
     if (background_.size() != size) background_ = QImage(size, QImage::Format_RGB32);
     // The chart's own erasing covers its 625 x 393 chart pixels; the image may
     // reach a fraction of a device pixel beyond them.
@@ -63,6 +63,7 @@ void ChartPicture::drawBackground(double scale, QSize size) {
     backgroundOperations_.assign(operations.begin(), end);
     backgroundScale_ = scale;
     ++drawCounts_.backgrounds;
+    return true;
 }
 
 const QImage& ChartPicture::imageAt(qreal ratio) {
@@ -77,18 +78,41 @@ const QImage& ChartPicture::imageAt(qreal ratio) {
         sharpGeneration_ = picture_.generation();
         return sharp_;
     }
-    drawBackground(scale, size);
+    const bool newBackground = drawBackground(scale, size);
     // The image of the last picture is drawn over when its size still fits:
     // a new one of a few megabytes would cost more in page faults than the copy.
-    if (sharp_.size() != size) sharp_ = QImage(size, QImage::Format_RGB32);
+    if (sharp_.size() != size) {
+        sharp_ = QImage(size, QImage::Format_RGB32);
+        sharpOnBackground_ = false;
+    }
     sharp_.setDevicePixelRatio(1);
-    std::memcpy(sharp_.bits(), background_.constBits(), static_cast<std::size_t>(background_.sizeInBytes()));
+    uchar* const bits = sharp_.bits();
+    if (newBackground || !sharpOnBackground_) {
+        std::memcpy(bits, background_.constBits(), static_cast<std::size_t>(background_.sizeInBytes()));
+    } else {
+        // The image is the background and what the last picture painted over it:
+        // only that is put back.
+        const QRect image = sharp_.rect();
+        const qsizetype stride = sharp_.bytesPerLine();
+        for (const QRect& painted : sharpPainted_) {
+            const QRect area = painted & image;
+            const auto rowBytes = static_cast<std::size_t>(area.width()) * sizeof(QRgb);
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                const qsizetype offset = y * stride + area.left() * qsizetype(sizeof(QRgb));
+                std::memcpy(bits + offset, background_.constBits() + offset, rowBytes);
+            }
+        }
+    }
+    sharpPainted_.clear();
+    sharpOnBackground_ = false;
     {
         QPainter painter(&sharp_);
         painter.scale(scale, scale);
         VectorSurface surface(painter, 1.0);
+        surface.setPaintedAreas(&sharpPainted_);
         picture_.replay(surface, picture_.backgroundCount(), picture_.operations().size());
     }
+    sharpOnBackground_ = true;
     sharp_.setDevicePixelRatio(ratio);
     sharpGeneration_ = picture_.generation();
     sharpScale_ = scale;

@@ -6,8 +6,8 @@
 // The picture's background (frame, grid, labels, shading: everything before its
 // first curve) is drawn once into an image of its own and kept while the
 // operations that drew it and the size stay the same; each new picture starts
-// from a copy of it, and a picture that draws exactly what the last one drew is
-// not drawn again at all.
+// from it, with only the areas the last picture painted over put back, and a
+// picture that draws exactly what the last one drew is not drawn again at all.
 // Mouse presses are reported in the chart's twips whatever the size.
 // The picture box has no double-click handler: a double-click is the press it
 // began with and nothing more.
@@ -15,6 +15,7 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QRect>
 #include <QWidget>
 #include <cstdint>
 #include <vector>
@@ -71,13 +72,17 @@ private:
     const DrawingSurface& surface_;
     const RecordingSurface& picture_;
     // Draws the picture's background operations on background_ at scale (device
-    // pixels per chart pixel) unless it holds them at that scale already.
-    void drawBackground(double scale, QSize size);
+    // pixels per chart pixel) unless it holds them at that scale already; true
+    // when it drew them.
+    bool drawBackground(double scale, QSize size);
 
     QImage sharp_;
     std::uint64_t sharpGeneration_ = 0;
     double sharpScale_ = 0;  // device pixels per chart pixel of sharp_
     std::vector<RecordingSurface::Operation> sharpOperations_;  // what sharp_ shows
+    // sharp_ is background_ with only the areas in sharpPainted_ painted over.
+    bool sharpOnBackground_ = false;
+    std::vector<QRect> sharpPainted_;
     QImage background_;
     double backgroundScale_ = 0;
     std::vector<RecordingSurface::Operation> backgroundOperations_;  // what background_ shows

@@ -256,10 +256,16 @@ TEST(GrowingChart, KeptImagesAreDrawnAgainWhenWhatTheyShowChanges) {
          [&](const QImage& i) { return dark(i, 550, 200); }},
         {"7 options back", [&] { form.Check1[0]->setChecked(true); }, 0, 1,
          [&](const QImage& i) { return magenta(i) > 0; }},
-        {"8 size", [&] { ResizeClient(form, {1000, 1000}); }, 1, 1,
+        // Sunday 9 May, shaded, to Monday; then to Tuesday, a day step that draws
+        // only the curves and marks again.
+        {"8 day step to a weekday", [&] { form.HScroll1->setValue(10); }, 1, 1,
+         [&](const QImage& i) { return dark(i, 550, 200); }},
+        {"9 day step between weekdays", [&] { form.HScroll1->setValue(11); }, 0, 1,
+         [&](const QImage& i) { return dark(i, 550, 200); }},
+        {"10 size", [&] { ResizeClient(form, {1000, 1000}); }, 1, 1,
          [&](const QImage& i) { return i.width() == 833 && dark(i, 550, 200); }},
         // 14 March 2010 in New York has 23 hours: the edge moves one column left.
-        {"9 zone's change day", [&] {
+        {"11 zone's change day", [&] {
              form.HScroll6->setValue(3);
              form.HScroll1->setValue(14);
          }, 1, 1, [&](const QImage& i) { return dark(i, 530, 200) && !dark(i, 550, 200); }},
