@@ -134,7 +134,7 @@ void VectorSurface::drawPolyline(const Polyline& line) {
         if (from != points.begin()) --from;
         auto to = std::upper_bound(from, points.end(), QPointF(right + reach, 0), byX);
         if (to != points.end()) ++to;
-        if (to - from < 1) continue;
+        if (to - from < 2) continue;
         painter_.save();
         painter_.setClipRect(QRect(band * kStrokeBandPixels, top, kStrokeBandPixels, height), Qt::IntersectClip);
         painter_.drawPolyline(&*from, static_cast<int>(to - from));
