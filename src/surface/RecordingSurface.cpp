@@ -1,9 +1,12 @@
 #include "surface/RecordingSurface.h"
 
+#include <algorithm>
 #include <utility>
 
 ChartSurface& RecordingSurface::prepare(Kind kind, float a, float b, float c, float d, std::string text) {
     operations_.push_back({kind, DrawWidth(), FillStyle(), ForeColor(), a, b, c, d, 0, 0, std::move(text)});
+    if (kind == Kind::CurveDot || kind == Kind::Dot) curveBegun_ = true;
+    if (!curveBegun_) backgroundCount_ = operations_.size();
     target_.ForeColor(ForeColor());
     target_.DrawWidth(DrawWidth());
     target_.FillStyle(FillStyle());
@@ -30,6 +33,8 @@ void RecordingSurface::apply(const Operation& op, ChartSurface& surface) {
 
 void RecordingSurface::Erase() {
     operations_.clear();
+    backgroundCount_ = 0;
+    curveBegun_ = false;
     ++generation_;
     target_.Cls();
 }
@@ -64,5 +69,10 @@ void RecordingSurface::DrawText(float x, float y, const std::string& text) {
 
 void RecordingSurface::replay(ChartSurface& surface) const {
     surface.Cls();
-    for (const Operation& op : operations_) apply(op, surface);
+    replay(surface, 0, operations_.size());
+}
+
+void RecordingSurface::replay(ChartSurface& surface, std::size_t from, std::size_t to) const {
+    to = std::min(to, operations_.size());
+    for (std::size_t i = from; i < to; ++i) apply(operations_[i], surface);
 }

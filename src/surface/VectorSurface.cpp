@@ -2,8 +2,11 @@
 
 #include <QColor>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
+#include <QPaintEngine>
+#include <algorithm>
 #include <cmath>
 
 #include "surface/ChartFont.h"
@@ -13,6 +16,14 @@ namespace {
 // Farthest a dot may lie above or below its neighbour one pixel to the left and
 // still continue its stroke: the curves move a few pixels a sample at most.
 constexpr float kMaxStrokeStepTwips = 40 * ChartSurface::kTwipsPerPixel;
+
+// Width (device pixels) of the column bands a wide curve is drawn in on a raster
+// device. Qt's raster engine fills a stroke's antialiased outline at a cost that
+// grows with the outline's extent, so that one curve across an image four
+// thousand pixels wide costs several times its pieces; drawn band by band, each
+// band clipped to its columns and given the points that can reach into them,
+// the pixels are the same.
+constexpr int kStrokeBandPixels = 128;
 
 QColor Colour(std::uint32_t colour) { return QColor::fromRgb(ChartSurface::ToRgb(colour)); }
 
@@ -31,7 +42,8 @@ VectorSurface::VectorSurface(QPainter& painter, double thinLine)
       chartToDevice_(painter.deviceTransform()),
       scale_(std::sqrt(std::fabs(chartToDevice_.determinant()))),
       thinLine_(thinLine),
-      font_(TextFont()) {
+      font_(TextFont()),
+      bandedStrokes_(painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster) {
     painter_.save();
     // Everything but text is drawn in device units, placed on the device's pixels.
     painter_.setViewTransformEnabled(false);
@@ -71,16 +83,69 @@ void VectorSurface::flush() {
         if (line.points.size() == 1) {
             setPen(line.colour, line.penWidth, Qt::RoundCap);
             painter_.drawPoint(line.points.front());
+            markPainted(QRectF(line.points.front(), QSizeF()), line.penWidth);
         } else {
-            QPen pen(Colour(line.colour), line.penWidth, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
-            painter_.setPen(pen);
-            painter_.setBrush(Qt::NoBrush);
-            painter_.drawPolyline(line.points);
+            drawPolyline(line);
         }
     }
     pending_.clear();
     pendingBounds_ = QRectF();
     for (Stroke& stroke : strokes_) stroke.pending = -1;
+}
+
+void VectorSurface::drawPolyline(const Polyline& line) {
+    const QPen pen(Colour(line.colour), line.penWidth, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
+    painter_.setPen(pen);
+    painter_.setBrush(Qt::NoBrush);
+    const QPolygonF& points = line.points;
+    // A stroke reaches past its points by a mitred join's length at most, the
+    // miter limit in pen widths (a round cap, half a width); a pixel more for the
+    // antialiased edge.
+    const double reach = std::max(pen.miterLimit(), 0.5) * line.penWidth + 2;
+    if (painted_) {
+        // Pieces of a few points each, so that the areas follow the curve.
+        constexpr qsizetype kPiecePoints = 16;
+        for (qsizetype i = 0; i + 1 < points.size(); i += kPiecePoints) {
+            const qsizetype count = std::min(kPiecePoints + 1, points.size() - i);
+            markPainted(QPolygonF(points.mid(i, count)).boundingRect(), reach);
+        }
+    }
+    const auto byX = [](const QPointF& p, const QPointF& q) { return p.x() < q.x(); };
+    // A thin line is drawn by another stroker, which a clip would change; a curve's
+    // points run left to right.
+    if (!bandedStrokes_ || line.penWidth <= thinLine_ ||
+        points.back().x() - points.front().x() <= kStrokeBandPixels ||
+        !std::is_sorted(points.begin(), points.end(), byX)) {
+        painter_.drawPolyline(points);
+        return;
+    }
+    const QRectF bounds = points.boundingRect();
+    const int top = static_cast<int>(std::floor(bounds.top() - reach));
+    const int height = static_cast<int>(std::ceil(bounds.bottom() + reach)) - top;
+    const int first = static_cast<int>(std::floor((bounds.left() - reach) / kStrokeBandPixels));
+    const int last = static_cast<int>(std::floor((bounds.right() + reach) / kStrokeBandPixels));
+    for (int band = first; band <= last; ++band) {
+        const double left = double(band) * kStrokeBandPixels;
+        const double right = left + kStrokeBandPixels;
+        // The points from the last one left of the reach to the first one right of
+        // it: the segments and joins that can draw in the band, each with both its
+        // ends, so that the pieces' own caps stay outside it.
+        auto from = std::lower_bound(points.begin(), points.end(), QPointF(left - reach, 0), byX);
+        if (from != points.begin()) --from;
+        auto to = std::upper_bound(from, points.end(), QPointF(right + reach, 0), byX);
+        if (to != points.end()) ++to;
+        if (to - from < 2) continue;
+        painter_.save();
+        painter_.setClipRect(QRect(band * kStrokeBandPixels, top, kStrokeBandPixels, height), Qt::IntersectClip);
+        painter_.drawPolyline(&*from, static_cast<int>(to - from));
+        painter_.restore();
+    }
+}
+
+void VectorSurface::markPainted(const QRectF& deviceArea, double margin) {
+    if (!painted_) return;
+    // Whole pixels, with those an antialiased edge touches.
+    painted_->push_back(deviceArea.adjusted(-margin - 2, -margin - 2, margin + 2, margin + 2).toAlignedRect());
 }
 
 void VectorSurface::flushUnder(const QRectF& area) {
@@ -93,6 +158,7 @@ void VectorSurface::Erase() {
     strokes_.clear();
     const QRectF chart = chartToDevice_.mapRect(QRectF(0, 0, kWidthPixels, kHeightPixels));
     painter_.fillRect(chart, Colour(kWindowColor));
+    markPainted(chart, 0);
 }
 
 void VectorSurface::Line(float x1, float y1, float x2, float y2) {
@@ -103,6 +169,7 @@ void VectorSurface::Line(float x1, float y1, float x2, float y2) {
     // so these stay one polyline each.
     const QRectF covered = QRectF(from, to).normalized().adjusted(-width / 2, -width / 2, width / 2, width / 2);
     flushUnder(covered.adjusted(-1, -1, 1, 1));
+    markPainted(covered, width);
     if (from.x() == to.x() || from.y() == to.y()) {
         // The area a square-capped pen covers; on whole device pixels this is the
         // raster's own fast fill, where a stroke would be antialiased edge by edge.
@@ -122,6 +189,7 @@ void VectorSurface::LineFilledBox(float x, float y, float width, float height) {
                      QPointF(std::round(corners.right() + half), std::round(corners.bottom() + half)));
     flushUnder(box);
     painter_.fillRect(box, Colour(ForeColor()));
+    markPainted(box, 0);
 }
 
 void VectorSurface::PSet(float x, float y) { CurveDot(x, y, x, y); }
@@ -159,7 +227,9 @@ void VectorSurface::Circle(float x, float y, float radius) {
     setPen(width, Qt::FlatCap);
     if (FillStyle() == 0) painter_.setBrush(Colour(0));  // the fill colour, black
     const double r = std::fabs(radius) / kTwipsPerPixel * scale_;
-    painter_.drawEllipse(snapped(toDevice(x, y), width), r, r);
+    const QPointF centre = snapped(toDevice(x, y), width);
+    painter_.drawEllipse(centre, r, r);
+    markPainted(QRectF(centre.x() - r, centre.y() - r, 2 * r, 2 * r), width);
 }
 
 void VectorSurface::DrawText(float x, float y, const std::string& text) {
@@ -170,6 +240,12 @@ void VectorSurface::DrawText(float x, float y, const std::string& text) {
     painter_.setWorldTransform(chartToDevice_);
     painter_.setFont(font_);
     painter_.setPen(Colour(ForeColor()));
-    painter_.drawText(baseline, QString::fromUtf8(text.data(), qsizetype(text.size())));
+    const QString shown = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    painter_.drawText(baseline, shown);
+    if (painted_) {
+        // The glyphs' box, a chart pixel wider each side for their antialiased edges.
+        const QRectF box = QFontMetricsF(font_).boundingRect(shown).translated(baseline).adjusted(-1, -1, 1, 1);
+        markPainted(chartToDevice_.mapRect(box), 0);
+    }
     painter_.restore();
 }

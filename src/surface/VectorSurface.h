@@ -16,12 +16,14 @@
 // sample's moment, the unrounded height) and is drawn as one polyline, so that
 // its joints neither bead nor step (mitred: the phase curve's turns stay sharp
 // as on the raster); the polylines are drawn, in the order their
-// strokes began, before any later operation that could overlap them. Text is
+// strokes began, before any later operation that could overlap them (on an image,
+// a wide one in bands of columns, which is quicker and sets the same pixels). Text is
 // real text in Liberation Sans at the raster's text positions.
 #pragma once
 
 #include <QFont>
 #include <QPolygonF>
+#include <QRect>
 #include <QRectF>
 #include <QTransform>
 #include <cstdint>
@@ -46,6 +48,10 @@ public:
 
     // Draws the strokes not yet drawn; the destructor does it too.
     void flush();
+
+    // When set, the surface adds to painted the device rectangles it paints in:
+    // every pixel it sets from then on lies in one of them (nullptr stops it).
+    void setPaintedAreas(std::vector<QRect>* painted) { painted_ = painted; }
 
     // The font of the texts: the raster's family at 11 chart pixels, unhinted.
     static QFont TextFont();
@@ -80,6 +86,12 @@ private:
     // Draws the pending strokes first when a drawing over area (device units)
     // could overlap them.
     void flushUnder(const QRectF& area);
+    // Adds deviceArea, widened by margin (device units) and its antialiased edge,
+    // to the painted areas.
+    void markPainted(const QRectF& deviceArea, double margin);
+    // Draws a pending polyline of two or more points, on a raster device a wide
+    // one band of columns at a time.
+    void drawPolyline(const Polyline& line);
 
     QPainter& painter_;
     QTransform chartToDevice_;
@@ -89,4 +101,6 @@ private:
     std::vector<Stroke> strokes_;
     std::vector<Polyline> pending_;
     QRectF pendingBounds_;  // device units, pens included
+    bool bandedStrokes_;  // drawing on Qt's raster engine (an image)
+    std::vector<QRect>* painted_ = nullptr;
 };

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
+#include <QPolygonF>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -128,6 +130,58 @@ TEST(VectorStrokes, TheCurveRunsThroughTheExactPoints) {
         }
         ASSERT_GT(weight, 0) << c.id;
         EXPECT_NEAR(moment / weight, c.centreRow, 0.2) << c.id;
+    }
+}
+
+// On an image a wide curve is drawn in bands of columns: the pixels are those of
+// the whole polyline drawn at once, for curves that wave, climb steeply, jump
+// within a stroke and turn sharply, at scales where a band is a few chart pixels
+// wide and where it is many.
+TEST(VectorStrokes, AWideCurveOnAnImageIsTheWholePolylinesPixels) {
+    const struct {
+        const char* id;
+        int scale;
+        std::function<double(int)> heightTwips;  // of dot i
+    } cases[] = {
+        {"1 wave x2", 2, [](int i) { return 2700 + 1500 * std::sin(i / 40.0); }},
+        {"2 wave x6", 6, [](int i) { return 2700 + 1500 * std::sin(i / 40.0); }},
+        {"3 steep x5", 5, [](int i) { return 600 + 4400 * std::fabs(std::sin(i / 12.0)); }},
+        {"4 jumps x3", 3, [](int i) { return 3000 + (i % 37 == 0 ? 450 : 0) + 5.0 * (i % 37); }},
+        {"5 zigzag x8", 8, [](int i) { return 3000 + (i % 2 == 0 ? 0 : 150); }},
+    };
+    constexpr int kDots = 480;
+    for (const auto& c : cases) {
+        const QImage banded = ChartImage(
+            [&](ChartSurface& g) {
+                g.ForeColor(kRed);
+                g.DrawWidth(2);
+                for (int i = 0; i < kDots; ++i) {
+                    const float x = kLeft + 15.0f * i;
+                    const double y = c.heightTwips(i);
+                    g.CurveDot(x, static_cast<float>(std::nearbyint(y / 15) * 15), x, y);
+                }
+            },
+            c.scale);
+        QImage whole(banded.size(), QImage::Format_RGB32);
+        whole.fill(Qt::white);
+        {
+            QPolygonF points;
+            for (int i = 0; i < kDots; ++i)
+                points << QPointF(((kLeft + 15.0 * i) / 15 + 0.5) * c.scale, (c.heightTwips(i) / 15 + 0.5) * c.scale);
+            QPainter painter(&whole);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            // Width 2: one device pixel and one chart pixel.
+            painter.setPen(QPen(QColor(0xFF, 0, 0), 1.0 + c.scale, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin));
+            painter.drawPolyline(points);
+        }
+        int differing = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x) differing += banded.pixel(x, y) != whole.pixel(x, y);
+        EXPECT_EQ(differing, 0) << c.id;
+        if (differing != 0) {
+            banded.save(QStringLiteral("banded-%1.png").arg(c.scale));
+            whole.save(QStringLiteral("whole-%1.png").arg(c.scale));
+        }
     }
 }
 

@@ -143,9 +143,12 @@ TEST(ChartPicture, DrawsAtTheScreensDevicePixelRatio) {
     for (const auto& p : probes) {
         EXPECT_EQ(qGray(sharp.pixel(p.x, p.y)) < 64, p.black) << p.id;
     }
-    // Kept until the chart is drawn again.
+    // Kept while the chart draws the same (a day step on the monthly chart draws
+    // the same picture), drawn again when it draws something else.
     EXPECT_EQ(form.Picture9->imageAt(2).cacheKey(), sharp.cacheKey());
     form.HScroll1->setValue(9);
+    EXPECT_EQ(form.Picture9->imageAt(2).cacheKey(), sharp.cacheKey());
+    form.HScroll6->setValue(5);
     EXPECT_NE(form.Picture9->imageAt(2).cacheKey(), sharp.cacheKey());
 }
 

@@ -2,17 +2,22 @@
 // larger sizes and device pixel ratios, clicks in twips at any size, the stored
 // window size, and the designed size pixel for pixel as selwick-cli render draws it.
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QPainter>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
 
 #include <sqlite3.h>
 
 #include <cmath>
+#include <functional>
 
 #include "UiTestSupport.h"
+#include "surface/VectorSurface.h"
 #include "ui/ChartPicture.h"
 
 namespace {
@@ -191,6 +196,91 @@ TEST(GrowingChart, TheWindowsSizeIsRemembered) {
         const QSize expected = c.kept ? QSize(1300, 900) : QSize(792, form.height());
         EXPECT_EQ(form.size(), expected) << c.id;
         EXPECT_EQ(form.width() == 792, !c.kept) << c.id;
+    }
+}
+
+// The grown chart drawn afresh from the window's picture, with nothing kept.
+QImage DrawnAfresh(Form1& form, qreal ratio) {
+    const double scale = form.Picture9->chartScale() * ratio;
+    QImage image(static_cast<int>(std::ceil(625 * scale)), static_cast<int>(std::ceil(393 * scale)),
+                 QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    VectorSurface surface(painter, 1.0);
+    form.picture().replay(surface);
+    return image;
+}
+
+// The grown chart keeps its background (frame, grid, labels, shading) and its last
+// image: each is drawn again when what it shows changes, and only then. After each
+// step the image is the one drawn afresh, and a few pixels show the change: an edge
+// of the frame or a tick that moved, a curve that went.
+TEST(GrowingChart, KeptImagesAreDrawnAgainWhenWhatTheyShowChanges) {
+    UiHarness ui;
+    Form1& form = ui.startAt({2010, 4, 8});
+    ResizeClient(form, {1600, 975});
+    form.Picture9->imageAt(1);
+    // The device pixel of a chart pixel's centre, and whether it is dark.
+    const auto dark = [&](const QImage& image, double chartX, double chartY) {
+        const double k = form.Picture9->chartScale();
+        return IsDark(image.pixel(static_cast<int>((chartX + 0.5) * k), static_cast<int>((chartY + 0.5) * k)));
+    };
+    const auto magenta = [](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                count += qRed(p) > 200 && qBlue(p) > 200 && qGreen(p) < 100;
+            }
+        return count;
+    };
+    const struct {
+        const char* id;
+        std::function<void()> change;
+        int backgrounds;  // drawn again
+        int pictures;
+        std::function<bool(const QImage&)> shows;
+    } steps[] = {
+        // April 2010 has 30 days: the frame's right edge at chart pixel 540.
+        {"1 as painted", [] {}, 0, 0, [&](const QImage& i) { return dark(i, 540, 200) && !dark(i, 556, 200); }},
+        {"2 day step on the monthly chart", [&] { form.HScroll1->setValue(9); }, 0, 0,
+         [&](const QImage& i) { return dark(i, 540, 200); }},
+        // May has 31: the edge moves one column right.
+        {"3 month", [&] { form.HScroll6->setValue(5); }, 1, 1,
+         [&](const QImage& i) { return dark(i, 556, 200); }},
+        {"4 option", [&] { form.Check1[0]->setChecked(false); }, 0, 1,
+         [&](const QImage& i) { return magenta(i) == 0 && dark(i, 556, 200); }},
+        // The intraday chart's hour ticks below the plot: 20 chart pixels apart from 70.
+        {"5 mode", [&] { form.Check2->setChecked(true); }, 1, 1,
+         [&](const QImage& i) { return dark(i, 90, 340) && !dark(i, 92, 340); }},
+        {"6 zone, a day of 24 hours", [&] { form.chooseNamedZone(QStringLiteral("America/New_York")); }, 0, 1,
+         [&](const QImage& i) { return dark(i, 550, 200); }},
+        {"7 options back", [&] { form.Check1[0]->setChecked(true); }, 0, 1,
+         [&](const QImage& i) { return magenta(i) > 0; }},
+        // Sunday 9 May, shaded, to Monday; then to Tuesday, a day step that draws
+        // only the curves and marks again.
+        {"8 day step to a weekday", [&] { form.HScroll1->setValue(10); }, 1, 1,
+         [&](const QImage& i) { return dark(i, 550, 200); }},
+        {"9 day step between weekdays", [&] { form.HScroll1->setValue(11); }, 0, 1,
+         [&](const QImage& i) { return dark(i, 550, 200); }},
+        {"10 size", [&] { ResizeClient(form, {1000, 1000}); }, 1, 1,
+         [&](const QImage& i) { return i.width() == 833 && dark(i, 550, 200); }},
+        // 14 March 2010 in New York has 23 hours: the edge moves one column left.
+        {"11 zone's change day", [&] {
+             form.HScroll6->setValue(3);
+             form.HScroll1->setValue(14);
+         }, 1, 1, [&](const QImage& i) { return dark(i, 530, 200) && !dark(i, 550, 200); }},
+    };
+    for (const auto& step : steps) {
+        const ChartPicture::DrawCounts before = form.Picture9->drawCounts();
+        step.change();
+        const QImage image = form.Picture9->imageAt(1);
+        const ChartPicture::DrawCounts after = form.Picture9->drawCounts();
+        EXPECT_EQ(after.backgrounds - before.backgrounds, step.backgrounds) << step.id;
+        EXPECT_EQ(after.pictures - before.pictures, step.pictures) << step.id;
+        EXPECT_TRUE(step.shows(image)) << step.id;
+        EXPECT_TRUE(image == DrawnAfresh(form, 1)) << step.id;
     }
 }
 
