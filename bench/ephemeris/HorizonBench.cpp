@@ -1,6 +1,7 @@
 // A day's rise, transit and set at Berlin: the horizon source (cold, with its
 // nodes computed afresh, and warm) against three direct swe_rise_trans calls;
-// and a year of days, each way.
+// and a year of days, each way; and a year at 66.5 N, where the limb turns near
+// the horizon on many days and the search brackets those turns.
 #include <benchmark/benchmark.h>
 #include <swephexp.h>
 
@@ -48,6 +49,16 @@ void BM_HorizonYear(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HorizonYear)->Unit(benchmark::kMillisecond);
+
+void BM_HorizonYearArctic(benchmark::State& state) {
+    if (Skip(state)) return;
+    const ephemeris::MoonHorizonSource horizon(ephemeris::kDefaultEphemerisDir, {66.5, 15, 0});
+    for (auto _ : state) {
+        horizon.ClearCache();
+        for (int d = 0; d < 365; ++d) benchmark::DoNotOptimize(horizon.EventsBetween(kFirstDayUt + d, kFirstDayUt + d + 1));
+    }
+}
+BENCHMARK(BM_HorizonYearArctic)->Unit(benchmark::kMillisecond);
 
 // The day's three events as three library searches from the day's start.
 void DirectDay(double from) {

@@ -104,7 +104,10 @@ public:
         state_.tzOffset = r.zone.tzOffset;
         state_.localClock = r.zone.clock;
         if (r.ephemeris) state_.positionSource = OpenEphemeris();
-        if (r.place) SetPlace(state_, *r.place);
+        if (r.place) {
+            SetPlace(state_, *r.place);
+            checkHorizon();
+        }
         state_.chartMode = r.intraday ? "H" : "D";
         state_.columns = static_cast<std::int16_t>(r.intraday ? 24 : selection_.monthLength());
         OpenEventDatabases(state_, r.dataFolder.value_or(ProgramFolder()));
@@ -131,6 +134,18 @@ public:
     const TextCapture& texts() const { return texts_; }
 
 private:
+    // The shown day's horizon, asked before anything is drawn or written: the
+    // lists and the altitude curve would carry a failure only inside the output.
+    void checkHorizon() const {
+        const LocalDaySpan span = LocalDayUt(state_, selection_.year, selection_.month, selection_.day);
+        if (!(span.endUt > span.startUt)) return;
+        try {
+            state_.moonHorizon->EventsBetween(span.startUt, span.endUt);
+        } catch (const std::exception& e) {
+            throw std::runtime_error(std::string("moonrise and moonset unavailable: ") + e.what());
+        }
+    }
+
     // Opens are checked, then every table of the files' contract is asked for an
     // empty window, so that a missing table or column is named before the redraw
     // quietly leaves its events out; then the faults that the window queries

@@ -2,9 +2,11 @@
 
 #include <swephexp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <tuple>
 #include <utility>
 
 #include "ephemeris/EphemerisPositionSource.h"
@@ -25,8 +27,8 @@ constexpr double kMoonRadiusKm = 1737.4;
 // The apparent sidereal time's rate, degrees a day of UT.
 constexpr double kSiderealRate = 360.98564736629;
 
-// More nodes than these (a few years of days) and the store starts afresh.
-constexpr std::size_t kMaxNodes = 8192;
+// The grid of nodes and of the search: 1999-12-31 0h UT.
+constexpr double kGridEpochJd = 2451543.5;
 
 constexpr int32 kEquatorialFlags = SEFLG_SWIEPH | SEFLG_SPEED | SEFLG_EQUATORIAL;
 
@@ -44,6 +46,35 @@ double Reduce360(double degrees) {
     return r;
 }
 
+// The instant in [a, b] where g turns from <= 0 to > 0, given g(a) <= 0 < g(b);
+// value(t) gives g and its rate at t. Newton steps, replaced by bisection when one
+// would leave the bracket or shrinks it too slowly (rtsafe; Press et al.,
+// Numerical Recipes, 3rd ed., 9.4), until a step is below tolerance.
+template <class Value>
+double Crossing(double a, double b, double tolerance, Value&& value) {
+    double low = a;
+    double high = b;
+    double t = (low + high) / 2;
+    double step = high - low;
+    double lastStep = step;
+    auto [g, rate] = value(t);
+    for (int i = 0; i < 100; ++i) {
+        (g <= 0 ? low : high) = t;
+        lastStep = step;
+        const bool newtonLeaves = ((t - high) * rate - g) * ((t - low) * rate - g) > 0;
+        if (newtonLeaves || std::fabs(2 * g) > std::fabs(lastStep * rate)) {
+            step = (high - low) / 2;
+            t = low + step;
+        } else {
+            step = g / rate;
+            t -= step;
+        }
+        if (std::fabs(step) < tolerance) break;
+        std::tie(g, rate) = value(t);
+    }
+    return t;
+}
+
 std::string PackageHint() {
     return std::string("moonrise and moonset need the DE431 files ") + kPlanetFile + " and " + kMoonFile +
            " of the Debian package swe-basic-data (install it, or name their folder in " +
@@ -52,8 +83,8 @@ std::string PackageHint() {
 
 }  // namespace
 
-MoonHorizonSource::MoonHorizonSource(std::string folder, const Place& place)
-    : folder_(std::move(folder)), place_(place) {
+MoonHorizonSource::MoonHorizonSource(std::string folder, const Place& place, std::size_t maxNodes)
+    : folder_(std::move(folder)), place_(place), maxNodes_(std::max<std::size_t>(maxNodes, 2)) {
     if (const std::string problem = EphemerisFolderProblem(folder_, PackageHint()); !problem.empty())
         throw EphemerisUnavailable(problem);
     unsetenv("SE_EPHE_PATH");
@@ -64,16 +95,17 @@ MoonHorizonSource::MoonHorizonSource(std::string folder, const Place& place)
     rhoSin_ = (1 - kEarthFlattening) * std::sin(u) + height * std::sin(phi);
     rhoCos_ = std::cos(u) + height * std::cos(phi);
     // One probe, so that an unreadable or foreign file fails here.
-    NodeAt(static_cast<long>(std::floor((2451545.0 - 2451543.5) / kNodeSpacingDays)));
+    const std::lock_guard<std::mutex> lock(mutex_);
+    NodeAt(static_cast<long>(std::floor((2451545.0 - kGridEpochJd) / kNodeSpacingDays)));
 }
 
 std::string MoonHorizonSource::PlaceName() const { return PlaceDisplayText(place_); }
 
-const MoonHorizonSource::Node& MoonHorizonSource::NodeAt(long index) const {
+MoonHorizonSource::Node MoonHorizonSource::NodeAt(long index) const {
     if (const auto found = nodes_.find(index); found != nodes_.end()) return found->second;
-    if (nodes_.size() >= kMaxNodes) nodes_.clear();
-    // Nodes on a fixed grid from 1999-12-31 0h UT, so that every span meets the same ones.
-    const double jdUt = 2451543.5 + static_cast<double>(index) * kNodeSpacingDays;
+    if (nodes_.size() >= maxNodes_) nodes_.clear();
+    // Nodes on a fixed grid, so that every span meets the same ones.
+    const double jdUt = kGridEpochJd + static_cast<double>(index) * kNodeSpacingDays;
     UseEphemerisFolder(folder_);
     double moon[6];
     if (std::string reason; !CalcFromFiles(jdUt, SE_MOON, kEquatorialFlags, moon, reason)) {
@@ -91,25 +123,31 @@ const MoonHorizonSource::Node& MoonHorizonSource::NodeAt(long index) const {
     node.rate[2] = moon[5];
     node.value[3] = swe_sidtime(jdUt) * 15;
     node.rate[3] = kSiderealRate;
-    return nodes_.emplace(index, node).first->second;
+    nodes_.emplace(index, node);
+    return node;
 }
 
 MoonHorizonSource::Topocentric MoonHorizonSource::TopocentricAt(double jdUt) const {
     double value[4];
+    double rate[4];
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        const double position = (jdUt - 2451543.5) / kNodeSpacingDays;
+        const double position = (jdUt - kGridEpochJd) / kNodeSpacingDays;
         const long index = static_cast<long>(std::floor(position));
         const double t = position - static_cast<double>(index);
-        // Copies: the second look-up may start the store afresh and free the first node.
         const Node a = NodeAt(index);
         const Node b = NodeAt(index + 1);
         const double t2 = t * t;
         const double t3 = t2 * t;
+        // The cubic Hermite basis and its derivative in t.
         const double h00 = 2 * t3 - 3 * t2 + 1;
         const double h10 = t3 - 2 * t2 + t;
         const double h01 = -2 * t3 + 3 * t2;
         const double h11 = t3 - t2;
+        const double d00 = 6 * t2 - 6 * t;
+        const double d10 = 3 * t2 - 4 * t + 1;
+        const double d01 = -6 * t2 + 6 * t;
+        const double d11 = 3 * t2 - 2 * t;
         for (int q = 0; q < 4; ++q) {
             double end = b.value[q];
             // Right ascension and sidereal time run on over 360 degrees.
@@ -117,35 +155,59 @@ MoonHorizonSource::Topocentric MoonHorizonSource::TopocentricAt(double jdUt) con
                 const double expected = a.value[q] + a.rate[q] * kNodeSpacingDays;
                 end -= 360 * std::round((end - expected) / 360);
             }
-            value[q] = h00 * a.value[q] + h10 * kNodeSpacingDays * a.rate[q] + h01 * end +
-                       h11 * kNodeSpacingDays * b.rate[q];
+            const double slopeA = kNodeSpacingDays * a.rate[q];
+            const double slopeB = kNodeSpacingDays * b.rate[q];
+            value[q] = h00 * a.value[q] + h10 * slopeA + h01 * end + h11 * slopeB;
+            rate[q] = (d00 * a.value[q] + d10 * slopeA + d01 * end + d11 * slopeB) / kNodeSpacingDays;
         }
     }
-    const double rightAscension = value[0];
     const double declination = value[1] * kDegree;
     const double distance = value[2] * kAuKm / kEarthRadiusKm;  // Earth radii
-    const double hourAngle = (value[3] + place_.longitude - rightAscension) * kDegree;
+    const double hourAngle = (value[3] + place_.longitude - value[0]) * kDegree;
+    const double declinationRate = rate[1] * kDegree;
+    const double distanceRate = rate[2] * kAuKm / kEarthRadiusKm;
+    const double hourAngleRate = (rate[3] - rate[0]) * kDegree;
 
     // The Moon from the centre (x to the local meridian on the equator, y to the
-    // west, z north), less the observer.
-    const double x = distance * std::cos(declination) * std::cos(hourAngle) - rhoCos_;
-    const double y = distance * std::cos(declination) * std::sin(hourAngle);
-    const double z = distance * std::sin(declination) - rhoSin_;
+    // west, z north), less the observer; and the rates of each.
+    const double cosDec = std::cos(declination);
+    const double sinDec = std::sin(declination);
+    const double cosHa = std::cos(hourAngle);
+    const double sinHa = std::sin(hourAngle);
+    const double x = distance * cosDec * cosHa - rhoCos_;
+    const double y = distance * cosDec * sinHa;
+    const double z = distance * sinDec - rhoSin_;
+    const double decTerm = distance * sinDec * declinationRate;  // from the declination's rate
+    const double haTerm = distance * cosDec * hourAngleRate;      // from the hour angle's
+    const double xRate = distanceRate * cosDec * cosHa - decTerm * cosHa - haTerm * sinHa;
+    const double yRate = distanceRate * cosDec * sinHa - decTerm * sinHa + haTerm * cosHa;
+    const double zRate = distanceRate * sinDec + distance * cosDec * declinationRate;
     const double range = std::sqrt(x * x + y * y + z * z);
+    const double rangeRate = (x * xRate + y * yRate + z * zRate) / range;
     const double topoDeclination = std::asin(z / range);
     const double topoHourAngle = std::atan2(y, x);
 
+    // sin(altitude) = sin(phi) sin(dec') + cos(phi) cos(dec') cos(H'), with
+    // sin(dec') = z / range and cos(dec') cos(H') = x / range.
     const double phi = place_.latitude * kDegree;
-    const double sinAltitude = std::sin(phi) * std::sin(topoDeclination) +
-                               std::cos(phi) * std::cos(topoDeclination) * std::cos(topoHourAngle);
+    const double sinAltitude = std::fmax(-1.0, std::fmin(1.0, (std::sin(phi) * z + std::cos(phi) * x) / range));
+    const double sinAltitudeRate =
+        (std::sin(phi) * zRate + std::cos(phi) * xRate) / range - sinAltitude * rangeRate / range;
+    const double cosAltitude = std::sqrt(std::fmax(1e-24, 1 - sinAltitude * sinAltitude));
+    const double moonRadius = kMoonRadiusKm / kEarthRadiusKm;
+
     Topocentric out;
-    out.altitude = std::asin(std::fmax(-1.0, std::fmin(1.0, sinAltitude))) / kDegree;
+    out.altitude = std::asin(sinAltitude) / kDegree;
     out.azimuth = Reduce360(std::atan2(-std::cos(topoDeclination) * std::sin(topoHourAngle),
                                        std::sin(topoDeclination) * std::cos(phi) -
                                            std::cos(topoDeclination) * std::cos(topoHourAngle) * std::sin(phi)) /
                             kDegree);
     out.hourAngle = Wrap180(topoHourAngle / kDegree);
-    out.semidiameter = std::asin(kMoonRadiusKm / kEarthRadiusKm / range) / kDegree;
+    out.semidiameter = std::asin(moonRadius / range) / kDegree;
+    out.altitudeRate = sinAltitudeRate / cosAltitude / kDegree;
+    out.hourAngleRate = (x * yRate - y * xRate) / (x * x + y * y) / kDegree;
+    out.semidiameterRate =
+        -moonRadius * rangeRate / (range * range * std::sqrt(1 - moonRadius * moonRadius / (range * range))) / kDegree;
     return out;
 }
 
@@ -166,49 +228,84 @@ double MoonHorizonSource::AltitudeAt(double jdUt) const {
     return altitude + Refraction(altitude);
 }
 
+template <class Keep>
+void MoonHorizonSource::SearchInterval(double t0, const Topocentric& p0, double t1, const Topocentric& p1,
+                                       Keep&& keep) const {
+    auto event = [&](HorizonEvent::Kind kind, double at) {
+        const Topocentric p = TopocentricAt(at);
+        keep(HorizonEvent{kind, at, p.azimuth, p.altitude + Refraction(p.altitude)});
+    };
+    // The limb's height, or its opposite for a set, as g(t) and its rate.
+    auto rising = [this](double t) {
+        const Topocentric p = TopocentricAt(t);
+        return std::pair{LimbHeight(p), p.altitudeRate + p.semidiameterRate};
+    };
+    auto setting = [this](double t) {
+        const Topocentric p = TopocentricAt(t);
+        return std::pair{-LimbHeight(p), -(p.altitudeRate + p.semidiameterRate)};
+    };
+    auto crossing = [&](double a, double b, bool up) {
+        if (up) event(HorizonEvent::Kind::Set, Crossing(a, b, kTimeToleranceDays, setting));
+        else event(HorizonEvent::Kind::Rise, Crossing(a, b, kTimeToleranceDays, rising));
+    };
+
+    const double limb0 = LimbHeight(p0);
+    const double limb1 = LimbHeight(p1);
+    const bool up = limb0 > 0;
+    if (up != (limb1 > 0)) {
+        crossing(t0, t1, up);
+    } else {
+        // A turn of the height inside the interval, on the side both ends lie.
+        const double rate0 = p0.altitudeRate + p0.semidiameterRate;
+        const double rate1 = p1.altitudeRate + p1.semidiameterRate;
+        const bool turns = up ? rate0 < 0 && rate1 > 0 : rate0 > 0 && rate1 < 0;
+        const double nearer = up ? std::min(limb0, limb1) : -std::max(limb0, limb1);
+        if (turns && nearer < kTurnReachDegrees) {
+            double a = t0;
+            double b = t1;
+            while (b - a > kTimeToleranceDays) {
+                const double middle = (a + b) / 2;
+                const Topocentric p = TopocentricAt(middle);
+                if ((LimbHeight(p) > 0) != up) {
+                    crossing(t0, middle, up);
+                    crossing(middle, t1, !up);
+                    break;
+                }
+                const double rate = p.altitudeRate + p.semidiameterRate;
+                ((up ? rate < 0 : rate > 0) ? a : b) = middle;
+            }
+        }
+    }
+    if (p0.hourAngle < 0 && p1.hourAngle >= 0 && p1.hourAngle - p0.hourAngle < 180) {
+        event(HorizonEvent::Kind::Transit, Crossing(t0, t1, kTimeToleranceDays, [this](double t) {
+                  const Topocentric p = TopocentricAt(t);
+                  return std::pair{p.hourAngle, p.hourAngleRate};
+              }));
+    }
+}
+
 HorizonSpan MoonHorizonSource::EventsBetween(double fromUt, double toUt) const {
     HorizonSpan span;
     if (!(toUt > fromUt)) return span;
-    // The upper limb's height over the refracted horizon, and the hour angle.
-    auto limb = [this](const Topocentric& p) { return p.altitude + kHorizonRefraction + p.semidiameter; };
-
-    const int steps = static_cast<int>(std::ceil((toUt - fromUt) / kSearchStepDays));
-    const double step = (toUt - fromUt) / steps;
-    double t0 = fromUt;
+    span.upAtStart = LimbHeight(TopocentricAt(fromUt)) > 0;
+    // The grid intervals that cover the span; the events of each are the same
+    // whichever span asks.
+    const long first = static_cast<long>(std::floor((fromUt - kGridEpochJd) / kSearchStepDays));
+    const long last = static_cast<long>(std::ceil((toUt - kGridEpochJd) / kSearchStepDays));
+    auto gridTime = [](long k) { return kGridEpochJd + static_cast<double>(k) * kSearchStepDays; };
+    double t0 = gridTime(first);
     Topocentric p0 = TopocentricAt(t0);
-    span.upAtStart = limb(p0) > 0;
-
-    auto add = [&](HorizonEvent::Kind kind, double a, double b, auto&& sign) {
-        // sign(t) is false before the event and true after it.
-        while (b - a > kTimeToleranceDays) {
-            const double middle = (a + b) / 2;
-            (sign(middle) ? b : a) = middle;
-        }
-        const double at = (a + b) / 2;
-        if (!(at >= fromUt && at < toUt)) return;
-        const Topocentric p = TopocentricAt(at);
-        span.events.push_back({kind, at, p.azimuth, p.altitude + Refraction(p.altitude)});
-    };
-
-    for (int k = 1; k <= steps; ++k) {
-        const double t1 = k == steps ? toUt : fromUt + k * step;
+    for (long k = first; k < last; ++k) {
+        const double t1 = gridTime(k + 1);
         const Topocentric p1 = TopocentricAt(t1);
-        // Events of one step in their order: at most one of each kind fits in 20 minutes.
-        const std::size_t first = span.events.size();
-        const double l0 = limb(p0);
-        const double l1 = limb(p1);
-        if (l0 <= 0 && l1 > 0)
-            add(HorizonEvent::Kind::Rise, t0, t1, [&](double t) { return limb(TopocentricAt(t)) > 0; });
-        if (l0 > 0 && l1 <= 0)
-            add(HorizonEvent::Kind::Set, t0, t1, [&](double t) { return limb(TopocentricAt(t)) <= 0; });
-        if (p0.hourAngle < 0 && p1.hourAngle >= 0 && p1.hourAngle - p0.hourAngle < 180)
-            add(HorizonEvent::Kind::Transit, t0, t1, [&](double t) { return TopocentricAt(t).hourAngle >= 0; });
-        for (std::size_t i = first + 1; i < span.events.size(); ++i)
-            for (std::size_t j = i; j > first && span.events[j].jdUt < span.events[j - 1].jdUt; --j)
-                std::swap(span.events[j], span.events[j - 1]);
+        SearchInterval(t0, p0, t1, p1, [&](const HorizonEvent& e) {
+            if (e.jdUt >= fromUt && e.jdUt < toUt) span.events.push_back(e);
+        });
         t0 = t1;
         p0 = p1;
     }
+    std::sort(span.events.begin(), span.events.end(),
+              [](const HorizonEvent& a, const HorizonEvent& b) { return a.jdUt < b.jdUt; });
     return span;
 }
 
