@@ -58,7 +58,7 @@ double Crossing(double a, double b, double tolerance, Value&& value) {
     double step = high - low;
     double lastStep = step;
     auto [g, rate] = value(t);
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 100 && g != 0; ++i) {
         (g <= 0 ? low : high) = t;
         lastStep = step;
         const bool newtonLeaves = ((t - high) * rate - g) * ((t - low) * rate - g) > 0;

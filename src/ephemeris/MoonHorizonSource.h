@@ -58,9 +58,10 @@ public:
     static constexpr double kSearchStepDays = 1.0 / 24;         // one hour
     static constexpr double kTimeToleranceDays = 0.05 / 86400;  // 0.05 s
     /// How far (degrees) the limb's height can move between a turn inside a grid
-    /// interval and the nearer end: its second derivative near the horizon is at
-    /// most the Earth's rotation squared, 2110 degrees a day^2 (Moon's motion and
-    /// parallax add a few per cent), so within half a step 0.46 degrees; five times that.
+    /// interval and the nearer end: near the horizon its second derivative is at
+    /// most the square of the Moon's rate in hour angle (6.07 radians a day), 2110
+    /// degrees a day^2 (the Moon's own motion and the parallax add a few per
+    /// cent), so within half a step 0.46 degrees; five times that.
     static constexpr double kTurnReachDegrees = 2.5;
     /// Nodes kept (a few years of days) before the store starts afresh.
     static constexpr std::size_t kMaxNodes = 8192;
