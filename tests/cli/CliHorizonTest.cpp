@@ -144,7 +144,8 @@ std::string LunarList(const std::string& json) {
 }
 
 // Days whose only rise and set are minutes apart, between two steps of the
-// search: the list names them rather than "Moon down all day".
+// search: the list names them rather than "Moon down all day". The zone's
+// abbreviation follows each time, since the chart's clock is not the place's.
 TEST_F(CliHorizon, ShortPairsAreListed) {
     REQUIRE_EPHEMERIS();
     const struct {
@@ -153,11 +154,11 @@ TEST_F(CliHorizon, ShortPairsAreListed) {
         const char* lines;
     } cases[] = {
         {"19.1 66.5N 2010-04-30", {"--date", "2010-04-30", "--place", "66.5,15", "--tz", "0"},
-         "Moonrise at 0:00\\r\\nMoon Transit at 0:10 (altitude 0°)\\r\\nMoonset at 0:12\\r\\n"},
+         "Moonrise at 0:00 UT\\r\\nMoon Transit at 0:10 UT (altitude 0°)\\r\\nMoonset at 0:12 UT\\r\\n"},
         {"19.2 70N 150W 2024-10-18", {"--date", "2024-10-18", "--place", "70,-150", "--zone", "America/Anchorage"},
-         "Moonset at 14:45\\r\\nMoonrise at 14:56\\r\\n"},
+         "Moonset at 14:45 AKDT\\r\\nMoonrise at 14:56 AKDT\\r\\n"},
         {"19.3 66.5N 2010-08-04", {"--date", "2010-08-04", "--place", "66.5,15", "--tz", "0"},
-         "Moonset at 17:52\\r\\nMoonrise at 17:56\\r\\n"},
+         "Moonset at 17:52 UT\\r\\nMoonrise at 17:56 UT\\r\\n"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"day", "--data", files_.folder()};
