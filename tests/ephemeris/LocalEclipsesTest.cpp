@@ -86,15 +86,19 @@ const double kFullMoon2026Mar03 = Ut(2026, 3, 3, 11, 38);
 // within a minute:
 //  - 8 April 2024, NASA, "Where & When: 2024 Total Solar Eclipse" (science.nasa.gov),
 //    partial and total eclipse begin: Dallas 12:23 and 1:40 p.m. CDT, Indianapolis
-//    1:50 and 3:06 p.m. EDT; both see it whole, the Sun high;
+//    1:50 and 3:06 p.m. EDT; both see it whole, the Sun high. To the second for
+//    downtown Dallas (FOX 4 Dallas-Fort Worth, "What time is the solar eclipse 2024
+//    in Texas?", 8 April 2024): partial from 12:23:18 p.m., total 1:40:43 to
+//    1:44:34 p.m., partial until 3:02:41 p.m. CDT;
 //  - 12 August 2026, Instituto Geográfico Nacional, "Eclipse total de Sol, 12 de
 //    agosto de 2026", from the province capitals (local time UT+2): Madrid begins
 //    19:37, greatest 20:32 with 99% of the Sun covered, ends 21:24, the Sun setting
-//    still eclipsed; A Coruña begins 19:30:52, totality from 20:27:37 for 76 s with
-//    the Sun 12° high, ends 21:22 some minutes before sunset; Bilbao greatest about
-//    20:28 (Sociedad de Ciencias Aranzadi, Deia, 5 January 2026); totality over the
-//    western tip of Iceland, Reykjavik among it (NASA/Espenak, "Total Solar Eclipse
-//    of 2026 Aug 12"), the Sun well up there.
+//    still eclipsed (as quoted by La Solana Media, 12 August 2025); A Coruña begins
+//    19:30:51, totality 20:27:35 to 20:28:51 (76 s), greatest 20:28:13, ends
+//    21:21:54, sunset 21:41 (La Opinión A Coruña, 29 January 2026); Bilbao greatest
+//    about 20:28 (Sociedad de Ciencias Aranzadi, Deia, 5 January 2026); totality
+//    over the western tip of Iceland, Reykjavik among it (NASA/Espenak, "Total Solar
+//    Eclipse of 2026 Aug 12"), the Sun well up there.
 TEST(LocalEclipsesTest, SolarAgainstPublishedCircumstances) {
     REQUIRE_FILES();
     const struct {
@@ -106,8 +110,10 @@ TEST(LocalEclipsesTest, SolarAgainstPublishedCircumstances) {
         std::vector<Contact> contacts;
     } cases[] = {
         {"1.1 Dallas 2024", kDallas, kNewMoon2024Apr08, "total", Visibility::Whole,
-         {{"first contact", &LocalEclipse::beginUt, Ut(2024, 4, 8, 17, 23)},
-          {"second contact", &LocalEclipse::totalBeginUt, Ut(2024, 4, 8, 18, 40)}}},
+         {{"first contact", &LocalEclipse::beginUt, Ut(2024, 4, 8, 17, 23, 18)},
+          {"second contact", &LocalEclipse::totalBeginUt, Ut(2024, 4, 8, 18, 40, 43)},
+          {"third contact", &LocalEclipse::totalEndUt, Ut(2024, 4, 8, 18, 44, 34)},
+          {"last contact", &LocalEclipse::endUt, Ut(2024, 4, 8, 20, 2, 41)}}},
         {"1.2 Indianapolis 2024", kIndianapolis, kNewMoon2024Apr08, "total", Visibility::Whole,
          {{"first contact", &LocalEclipse::beginUt, Ut(2024, 4, 8, 17, 50)},
           {"second contact", &LocalEclipse::totalBeginUt, Ut(2024, 4, 8, 19, 6)}}},
@@ -116,10 +122,11 @@ TEST(LocalEclipsesTest, SolarAgainstPublishedCircumstances) {
           {"greatest", &LocalEclipse::maximumUt, Ut(2026, 8, 12, 18, 32)},
           {"last contact", &LocalEclipse::endUt, Ut(2026, 8, 12, 19, 24)}}},
         {"1.4 A Coruña 2026", kACoruna, kNewMoon2026Aug12, "total", Visibility::Whole,
-         {{"first contact", &LocalEclipse::beginUt, Ut(2026, 8, 12, 17, 30, 52)},
-          {"second contact", &LocalEclipse::totalBeginUt, Ut(2026, 8, 12, 18, 27, 37)},
-          {"third contact", &LocalEclipse::totalEndUt, Ut(2026, 8, 12, 18, 28, 53)},
-          {"last contact", &LocalEclipse::endUt, Ut(2026, 8, 12, 19, 22)}}},
+         {{"first contact", &LocalEclipse::beginUt, Ut(2026, 8, 12, 17, 30, 51)},
+          {"second contact", &LocalEclipse::totalBeginUt, Ut(2026, 8, 12, 18, 27, 35)},
+          {"greatest", &LocalEclipse::maximumUt, Ut(2026, 8, 12, 18, 28, 13)},
+          {"third contact", &LocalEclipse::totalEndUt, Ut(2026, 8, 12, 18, 28, 51)},
+          {"last contact", &LocalEclipse::endUt, Ut(2026, 8, 12, 19, 21, 54)}}},
         {"1.5 Bilbao 2026", kBilbao, kNewMoon2026Aug12, nullptr, Visibility::No,
          {{"greatest", &LocalEclipse::maximumUt, Ut(2026, 8, 12, 18, 28)}}},
         {"1.6 Reykjavik 2026", kReykjavik, kNewMoon2026Aug12, "total", Visibility::Whole, {}},
