@@ -18,7 +18,7 @@
 namespace {
 
 // The sunlit surface, a little warm, and the dark part lit only by the Earth: a
-// dim blue-grey (relative luminance about 0.9 and 0.03).
+// dim blue-grey (relative luminance about 0.8 and 0.03).
 constexpr QRgb kLit = 0xffece8da;
 constexpr QRgb kDark = 0xff2c3140;
 
