@@ -12,8 +12,6 @@
 #include "astro/Angles.h"
 #include "astro/DayNumbers.h"
 #include "astro/MoonPhase.h"
-#include "ephemeris/EphemerisPositionSource.h"
-#include "ephemeris/SunMoonEquatorial.h"
 
 namespace {
 
@@ -82,13 +80,7 @@ QPainterPath LitSide(double r, const MoonView& view) {
 
 }  // namespace
 
-SunMoonEquatorial SunMoonPlacesOf(const ChartState& state, double jdUt) {
-    if (const auto* files = dynamic_cast<const ephemeris::EphemerisPositionSource*>(state.positionSource.get()))
-        return ephemeris::SunMoonEquatorialAt(files->folder(), jdUt);
-    return ModelSunMoonEquatorial(state);
-}
-
-MoonView MoonViewAt(const ChartState& state, const std::optional<Place>& place) {
+MoonView MoonViewAt(const ChartState& state, const std::optional<Place>& place, const SunMoonPlaces& places) {
     ChartState moment = state;
     JulianDate(moment);
     const double jdUt = moment.julianDate;
@@ -98,12 +90,12 @@ MoonView MoonViewAt(const ChartState& state, const std::optional<Place>& place) 
     double distance = 0;
     const double elongation = ElongationAtUt(moment, jdUt, &latitude, &distance);
     view.illuminatedPercent = IlluminatedPercent(elongation, latitude, distance);
-    const SunMoonEquatorial places = SunMoonPlacesOf(moment, jdUt);
-    view.positionAngle = BrightLimbPositionAngle(places);
+    const SunMoonEquatorial sky = places ? places(moment, jdUt) : ModelSunMoonEquatorial(moment);
+    view.positionAngle = BrightLimbPositionAngle(sky);
     view.brightLimbAngle = view.positionAngle;
     if (place) {
-        const double hourAngle = GreenwichMeanSiderealDeg(jdUt) + place->longitude - places.moon.ra;
-        view.parallacticAngle = ParallacticAngle(hourAngle, place->latitude, places.moon.dec);
+        const double hourAngle = GreenwichMeanSiderealDeg(jdUt) + place->longitude - sky.moon.ra;
+        view.parallacticAngle = ParallacticAngle(hourAngle, place->latitude, sky.moon.dec);
         view.brightLimbAngle = Wrap360(view.positionAngle - *view.parallacticAngle);
     }
     return view;

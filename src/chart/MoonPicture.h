@@ -24,6 +24,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 #include "astro/MoonDisc.h"
@@ -46,16 +47,19 @@ struct MoonView {
     double brightLimbAngle = 0;
 };
 
-/// The Moon's look at the local moment held in state (year, month, day, hour,
-/// minute on the state's clock), from the state's position source: the model,
-/// or the ephemeris (its files then also give the Sun's and Moon's places for
-/// chi). With place, as seen in that place's sky. Throws what the source throws.
-MoonView MoonViewAt(const ChartState& state, const std::optional<Place>& place = std::nullopt);
+/// Where the Sun's and Moon's apparent places come from, for the moment held in
+/// a state (its Julian date jdUt given too): the closed-form model
+/// (ModelSunMoonEquatorial) when empty, or the ephemeris's files
+/// (ephemeris/SunMoonEquatorial.h) as the caller chooses with the state's
+/// position source.
+using SunMoonPlaces = std::function<SunMoonEquatorial(const ChartState& moment, double jdUt)>;
 
-/// The Sun's and Moon's apparent places at the moment held in state from its
-/// position source: the ephemeris's files when the source is the ephemeris, else
-/// the closed-form model (ModelSunMoonEquatorial).
-SunMoonEquatorial SunMoonPlacesOf(const ChartState& state, double jdUt);
+/// The Moon's look at the local moment held in state (year, month, day, hour,
+/// minute on the state's clock): the fraction from the state's position source,
+/// chi from places. With place, as seen in that place's sky. Throws what the
+/// source or places throw.
+MoonView MoonViewAt(const ChartState& state, const std::optional<Place>& place = std::nullopt,
+                    const SunMoonPlaces& places = {});
 
 /// Draws the Moon of view into the circle inscribed in square, antialiased,
 /// over whatever is there (the dark part covers it): the dark disc, and the lit

@@ -11,6 +11,8 @@
 #include "cli/Commands.h"
 #include "cli/PlaceOptions.h"
 #include "cli/ZoneOptions.h"
+#include "ephemeris/EphemerisPositionSource.h"
+#include "ephemeris/SunMoonEquatorial.h"
 #include "output/OutputFile.h"
 
 namespace {
@@ -62,9 +64,16 @@ int RunMoon(const std::vector<std::string>& args, const UtClock& now) {
     state.day = static_cast<std::int16_t>(date.day);
     // The place only turns the picture: no horizon, and so no ephemeris, is needed for it.
     const std::optional<Place> place = ParsePlaceOption(options);
-    if (options.has("ephemeris")) state.positionSource = OpenEphemeris();
+    // With the ephemeris, the Sun's and Moon's places come from its files too.
+    SunMoonPlaces places;
+    if (options.has("ephemeris")) {
+        state.positionSource = OpenEphemeris();
+        places = [folder = ephemeris::EphemerisFolder()](const ChartState&, double jdUt) {
+            return ephemeris::SunMoonEquatorialAt(folder, jdUt);
+        };
+    }
 
-    const MoonView view = MoonViewAt(state, place);
+    const MoonView view = MoonViewAt(state, place, places);
     QByteArray bytes;
     if (format == MoonFormat::Svg) {
         const std::string title = "The Moon on " + DateText(date) + (place ? " at " + PlaceDisplayText(*place) : "");

@@ -1,5 +1,6 @@
 // selwick-cli next: the next events of one kind from a day on, as iCalendar, CSV
 // or JSON.
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "export/ExportFormats.h"
 #include "export/NextEvents.h"
 #include "output/OutputFile.h"
+#include "zones/NearNames.h"
 
 namespace {
 
@@ -40,10 +42,25 @@ std::string KindNames() {
     return text;
 }
 
+// Up to three kind names within a slip of the keyboard of name (case ignored),
+// nearest first.
+std::vector<std::string> SimilarKindNames(const std::string& name) {
+    const std::string asked = AsciiLower(name);
+    std::vector<std::pair<std::size_t, std::string>> near;
+    for (const NextKind& kind : NextKinds()) {
+        const std::size_t edits = EditDistance(asked, kind.name);
+        if (edits <= EditsAllowed(asked)) near.emplace_back(edits, kind.name);
+    }
+    std::stable_sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < near.size() && i < 3; ++i) names.push_back(near[i].second);
+    return names;
+}
+
 const NextKind& KindOrError(const std::string& name) {
     if (const NextKind* kind = NextKindNamed(name)) return *kind;
     const std::string what = "unknown kind '" + PrintableText(name) + "'";
-    const std::vector<std::string> similar = SimilarNextKindNames(name);
+    const std::vector<std::string> similar = SimilarKindNames(name);
     if (similar.empty()) throw CliError(what + ": give " + KindNames());
     std::string names;
     for (std::size_t k = 0; k < similar.size(); ++k) names += (k == 0 ? "" : k + 1 == similar.size() ? " or " : ", ") + similar[k];

@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "events/EventKinds.h"
-#include "zones/NearNames.h"
 
 namespace {
 
@@ -33,7 +32,9 @@ std::vector<NextKind> MakeKinds() {
     // Moonrise and moonset by their list names, lower case.
     for (const HorizonEvent::Kind k : {HorizonEvent::Kind::Rise, HorizonEvent::Kind::Set}) {
         const events::HorizonKind& row = events::HorizonKindOf(k);
-        kinds.push_back({AsciiLower(std::string(row.listText)), events::kHorizonEvents, NextKind::Match::Horizon,
+        std::string name(row.listText);
+        for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        kinds.push_back({name, events::kHorizonEvents, NextKind::Match::Horizon,
                          std::string(events::kHorizonCategory), std::string(row.exportKind), true});
     }
     return kinds;
@@ -54,20 +55,6 @@ const NextKind* NextKindNamed(std::string_view name) {
     for (const NextKind& kind : NextKinds())
         if (kind.name == name) return &kind;
     return nullptr;
-}
-
-std::vector<std::string> SimilarNextKindNames(std::string_view name) {
-    const std::string asked = AsciiLower(std::string(name));
-    std::vector<std::pair<std::size_t, std::string>> near;
-    for (const NextKind& kind : NextKinds()) {
-        const std::size_t edits = EditDistance(asked, kind.name);
-        if (edits <= EditsAllowed(asked)) near.emplace_back(edits, kind.name);
-    }
-    std::stable_sort(near.begin(), near.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<std::string> names;
-    for (std::size_t i = 0; i < near.size() && i < 3; ++i) names.push_back(near[i].second);
-    return names;
 }
 
 bool IsOfKind(const NextKind& kind, const ExportedEvent& e) {

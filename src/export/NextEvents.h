@@ -50,10 +50,6 @@ const std::vector<NextKind>& NextKinds();
 /// The kind called name (exactly), or nullptr.
 const NextKind* NextKindNamed(std::string_view name);
 
-/// Up to three kind names within a slip of the keyboard of name (case ignored),
-/// nearest first, for "did you mean ...?".
-std::vector<std::string> SimilarNextKindNames(std::string_view name);
-
 /// Whether the exported event is of kind.
 bool IsOfKind(const NextKind& kind, const ExportedEvent& event);
 
