@@ -4,10 +4,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/ZoneOptions.h"
+#include "export/ExportFormats.h"
 
 class PositionSource;
 
@@ -18,6 +20,12 @@ int RunRender(const std::vector<std::string>& args, const UtClock& now = SystemU
 int RunDay(const std::vector<std::string>& args, const UtClock& now = SystemUtNow);
 int RunSamples(const std::vector<std::string>& args, const UtClock& now = SystemUtNow);
 int RunEvents(const std::vector<std::string>& args, const UtClock& now = SystemUtNow);
+int RunMoon(const std::vector<std::string>& args, const UtClock& now = SystemUtNow);
+int RunNext(const std::vector<std::string>& args, const UtClock& now = SystemUtNow);
+
+// The export format of events and next: by the extension of --out (out), else
+// --format (name), else JSON; a contradiction or an unknown name is a CliError.
+ExportFormat ChooseFormat(const std::optional<std::string>& out, const std::optional<std::string>& name);
 
 // The ephemeris source over the files of EphemerisFolder() (--ephemeris).
 // Without them it throws std::runtime_error (status 1) with one line naming the

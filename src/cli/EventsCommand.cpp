@@ -14,8 +14,6 @@
 #include "export/ExportFormats.h"
 #include "output/OutputFile.h"
 
-namespace {
-
 // The format by the file's extension, else --format, else JSON. A known
 // extension that --format contradicts, or a file name that names no format when
 // --format does not either, is bad input.
@@ -38,8 +36,6 @@ ExportFormat ChooseFormat(const std::optional<std::string>& out, const std::opti
     }
     return named.value_or(ExportFormat::Json);
 }
-
-}  // namespace
 
 int RunEvents(const std::vector<std::string>& args, const UtClock& now) {
     const CliOptions options(args, {"from", "to", "zone", "tz", "data", "format", "out", "only", "alarm", "place"}, {});
