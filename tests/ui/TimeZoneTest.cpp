@@ -106,6 +106,27 @@ TEST(ZoneDialog, FilterKeepsTheMatchingNamesAndCancelChangesNothing) {
     EXPECT_TRUE(ui.redraws.empty());
 }
 
+// The filter line of the Time Zone and Place dialogs.
+TEST(ZoneDialog, FilterMatchesPartsOfNames) {
+    const struct {
+        const char* id;
+        const char* filter;
+        const char* name;
+        bool matches;
+    } cases[] = {
+        {"1 empty", "", "Europe/Berlin", true},
+        {"2 part", "berl", "Europe/Berlin", true},
+        {"3 case", "EUROPE/b", "Europe/Berlin", true},
+        {"4 blank for underscore", "new york", "America/New_York", true},
+        {"5 underscore itself", "new_y", "America/New_York", true},
+        {"6 other", "paris", "Europe/Berlin", false},
+        {"7 blank where none", "europe berlin", "Europe/Berlin", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ZoneNameMatches(QString::fromLatin1(c.name), QString::fromLatin1(c.filter)), c.matches) << c.id;
+    }
+}
+
 // Choosing adds item 26 and selects it; choosing again replaces it; the fixed
 // offsets take the zone out of the chart and item 26 puts the same clock back.
 TEST(ZoneDialog, ChoosingAZoneMakesItItem26) {
