@@ -1,38 +1,41 @@
 #include "ui/ChartPrint.h"
 
+#include <QBuffer>
 #include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImageWriter>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPrinter>
+#include <QStandardPaths>
 #include <QStringList>
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <string>
 
-#include "state/ChartPalette.h"
+#include "surface/ChartDocuments.h"
 #include "surface/RecordingSurface.h"
 #include "surface/VectorSurface.h"
+#include "ui/UiServices.h"
 
 namespace {
 
 constexpr double kChartShareOfHeight = 0.6;
 constexpr double kListFontPoints = 9;
 
-// The legend, as the window's: each curve's colours (the phase curve's two main
-// bands) and whether it is drawn thick.
+// The save dialog's formats, the bitmap first.
 const struct {
-    const char* text;
-    std::uint32_t colours[2];
-    int colourCount;
-    bool thick;
-} kLegend[] = {{"Lunar Phase", {chart::kGreen, chart::kRed}, 2, true},
-               {"Distance", {chart::kCyan, 0}, 1, true},
-               {"Declination", {chart::kMagenta, 0}, 1, false},
-               {"Latitude", {chart::kBlue, 0}, 1, false},
-               {"Altitude", {chart::kOrange, 0}, 1, true}};
-// The altitude's entry is the last, shown only when the chart draws that curve.
-constexpr std::size_t kCurvesWithoutAltitude = 4;
+    ChartFormat format;
+    const char* filter;
+} kSaveFormats[] = {{ChartFormat::Bitmap, "Bitmap File (*.bmp)"},
+                    {ChartFormat::Png, "PNG Image (*.png)"},
+                    {ChartFormat::Svg, "SVG Drawing (*.svg)"},
+                    {ChartFormat::Pdf, "PDF Document (*.pdf)"}};
 
 // Draws the legend in one row centred on centreX, its text's top at y; returns its
 // height.
@@ -40,16 +43,16 @@ double DrawLegend(QPainter& painter, const QFont& font, double centreX, double y
     const QFontMetricsF metrics(font, painter.device());
     const double swatch = 2 * metrics.height();
     const double gap = metrics.averageCharWidth();
-    const std::size_t count = altitude ? std::size(kLegend) : kCurvesWithoutAltitude;
+    const std::size_t count = altitude ? std::size(kCurveLegend) : kCurvesWithoutAltitude;
     double total = 0;
     for (std::size_t i = 0; i < count; ++i)
-        total += swatch + gap + metrics.horizontalAdvance(QString::fromUtf8(kLegend[i].text)) + 3 * gap;
+        total += swatch + gap + metrics.horizontalAdvance(QString::fromUtf8(kCurveLegend[i].text)) + 3 * gap;
     total -= 3 * gap;
     double x = centreX - total / 2;
     const double middle = y + metrics.height() / 2;
     painter.setFont(font);
     for (std::size_t index = 0; index < count; ++index) {
-        const auto& entry = kLegend[index];
+        const LegendEntry& entry = kCurveLegend[index];
         const double thickness = metrics.height() / (entry.thick ? 4 : 8);
         const double part = swatch / entry.colourCount;
         for (int i = 0; i < entry.colourCount; ++i) {
@@ -71,6 +74,26 @@ QFont ListFont(double points, bool bold) {
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;
+}
+
+// The save dialog's first folder: Charts beside the program, or, where the user
+// may not write there (an installed program in /usr/lib), the pictures folder.
+QString SaveFolder(const QString& programFolder) {
+    const QString charts = QDir(programFolder).filePath(QStringLiteral("Charts"));
+    const QFileInfo info(charts);
+    if (!info.isDir() || info.isWritable()) return charts;
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return pictures.isEmpty() ? QDir::homePath() : pictures;
+}
+
+// The image as a Windows bitmap or PNG file's bytes (QImageWriter's encoding).
+bool EncodeImage(const QImage& image, const QByteArray& format, QByteArray* bytes, QString* error) {
+    QBuffer buffer(bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (writer.write(image)) return true;
+    *error = writer.errorString();
+    return false;
 }
 
 }  // namespace
@@ -139,4 +162,59 @@ bool PrintChartPage(QPagedPaintDevice& device, const RecordingSurface& chart, co
                          Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, column.text);
     }
     return painter.end();
+}
+
+std::optional<QString> SaveChartCommand(QWidget* owner, const QString& programFolder, const ChartToSave& chart,
+                                        SaveFileDialog& dialog, UserMessages* messages) {
+    const QString initialFolder = SaveFolder(programFolder) + '/';
+    QStringList filters;
+    for (const auto& f : kSaveFormats) filters << QString::fromLatin1(f.filter);
+    QString chosenFilter = filters.front();
+    const std::optional<QString> name =
+        dialog.askSaveFileName(owner, initialFolder, filters.join(QStringLiteral(";;")), &chosenFilter, true);
+    if (!name || name->isEmpty()) return std::nullopt;
+    // The name's extension decides; a name without one takes the chosen filter's format.
+    ChartFormat format = ChartFormat::Bitmap;
+    for (const auto& f : kSaveFormats) {
+        if (chosenFilter == QLatin1String(f.filter)) format = f.format;
+    }
+    format = ChartFormatOfName(*name).value_or(format);
+    QString error;
+    bool written = false;
+    if (format == ChartFormat::Bitmap || format == ChartFormat::Png) {
+        QByteArray bytes;
+        written = EncodeImage(chart.image, format == ChartFormat::Png ? "PNG" : "BMP", &bytes, &error) &&
+                  WriteUserFile(bytes, *name, &error);
+    } else {
+        const ChartDrawing draw = [&chart](ChartSurface& surface) { chart.drawing.replay(surface); };
+        // With a place, the drawing says under the chart where its rise and set
+        // times are for, and in which zone; without one it is the chart alone.
+        const QString note = chart.place.isEmpty() ? QString() : ZoneAndPlaceLine(chart.zone, chart.place);
+        QString title = chart.windowTitle + ' ' + chart.caption;
+        if (!chart.place.isEmpty()) title += QStringLiteral(", ") + chart.place;
+        written = WriteUserFile(ChartFileContents(format, draw, 1, title, note), *name, &error);
+    }
+    if (!written) {
+        if (messages)
+            messages->warning(owner, QStringLiteral("Save"),
+                              QStringLiteral("The chart could not be saved as %1:\n%2")
+                                  .arg(QDir::toNativeSeparators(*name), error));
+        return std::nullopt;
+    }
+    return name;
+}
+
+std::optional<QString> PrintChartCommand(QWidget* owner, const RecordingSurface& chart, const DayListTexts& texts,
+                                         PrintDialog& dialog, UserMessages* messages) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("Selwick ") + texts.caption);
+    if (!dialog.askPrinter(owner, printer)) return std::nullopt;
+    if (!PrintChartPage(printer, chart, texts)) {
+        if (messages)
+            messages->warning(owner, QStringLiteral("Print"), QStringLiteral("The chart could not be printed."));
+        return std::nullopt;
+    }
+    return printer.outputFileName().isEmpty()
+               ? QStringLiteral("on %1").arg(printer.printerName())
+               : QStringLiteral("to %1").arg(QDir::toNativeSeparators(printer.outputFileName()));
 }

@@ -23,7 +23,6 @@
 
 #include "export/EventExport.h"
 #include "export/ExportFormats.h"
-#include "output/OutputFile.h"
 #include "ui/UiServices.h"
 
 namespace {
@@ -308,19 +307,15 @@ std::optional<QString> ExportEventsCommand(QWidget* owner, const ChartState& sta
             return warn(QStringLiteral("The events could not be read, so nothing was written:\n%1")
                             .arg(lines.join(QLatin1Char('\n'))));
         }
-        // An empty calendar is no iCalendar file: say so, and leave any old file as it was.
-        if (const std::string reason = UnwritableReason(events, *format); !reason.empty()) {
-            return warn(QStringLiteral("The events could not be saved as %1:\n%2")
-                            .arg(QDir::toNativeSeparators(path), QString::fromStdString(reason)));
-        }
-        OutputFailure failure;
-        if (!WriteOutputFile(QFile::encodeName(path).toStdString(), RenderEvents(events, *format, span->alarmMinutes), &failure)) {
-            QString reason = QString::fromLocal8Bit(failure.reason());
-            if (const std::string advice = OutputAdvice(failure.errorNumber); !advice.empty())
-                reason += QLatin1Char('\n') + QString::fromStdString(advice);
+        auto unsaved = [&](const QString& reason) {
             return warn(QStringLiteral("The events could not be saved as %1:\n%2")
                             .arg(QDir::toNativeSeparators(path), reason));
-        }
+        };
+        // An empty calendar is no iCalendar file: say so, and leave any old file as it was.
+        if (const std::string reason = UnwritableReason(events, *format); !reason.empty())
+            return unsaved(QString::fromStdString(reason));
+        if (QString reason; !WriteUserFile(RenderEvents(events, *format, span->alarmMinutes), path, &reason))
+            return unsaved(reason);
     } catch (const std::exception& e) {
         return warn(QStringLiteral("The events could not be exported: %1").arg(QString::fromUtf8(e.what())));
     }

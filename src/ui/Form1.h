@@ -12,12 +12,20 @@
 // The window can be made larger: the chart then grows in its proportions from its
 // corner, the captions and lists under it follow, and the other controls keep their
 // places. The window's size is kept in "Window/Width" and "Window/Height".
-// The settings live in section "Opt" of the settings store (keys "TZ", "Zone",
-// "Latit", "Declin", "Ephem", "More"), written at once.
+// The options live in section "Opt" of the settings store (the table of
+// OptionSettings.h), written at once.
 //
 // The time-zone list holds the 26 fixed offsets and, once a named zone has been
 // chosen with Options > Time Zone... (or was stored), that zone as item 26. Item 26
-// puts the zone's clock into the chart state; the 26 offsets take it out again.
+// puts the zone's clock into the chart state; the 26 offsets take it out again
+// (TimeZoneItemOffset).
+//
+// The class is defined over several files by role: Form1.cpp (construction, load
+// and unload, the designed cascade of handlers, the redraw), Form1Build.cpp (the
+// controls, menus, legend and status line), Form1Layout.cpp (the chart growing
+// with the window, the window's size), Form1Navigation.cpp (dates, keys, wheel,
+// the pointer's readout), Form1Options.cpp (time zone, curves' source, More) and
+// Form1Commands.cpp (Save, Print, Export Events, the pages and About).
 #pragma once
 
 #include <QDate>
@@ -28,6 +36,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "state/ChartState.h"
@@ -38,6 +47,7 @@
 #include "ui/UiServices.h"
 
 class ChartPicture;
+class ChartSelection;
 class FallbackPositionSource;
 class GoToDateDialog;
 class QAction;
@@ -57,6 +67,7 @@ class frmAbout;
 class Form1 final : public QMainWindow {
     Q_OBJECT
 public:
+    // --- Construction, load and unload (Form1.cpp) ---
     explicit Form1(UiServices services, QWidget* parent = nullptr);
     ~Form1() override;
 
@@ -79,16 +90,18 @@ public:
     // Options > Place... with its dialog and the Show Altitude check box.
     PlaceOption* placeOption() const { return placeOption_; }
 
-    // Controls, named as the window's designer placed them.
+    // --- Controls and menus, named as the window's designer placed them (Form1Build.cpp) ---
     ChartPicture* Picture9 = nullptr;
-    QGroupBox* Frame1 = nullptr;
-    QGroupBox* Frame4 = nullptr;
+    QGroupBox* Frame1 = nullptr;  // Settings
+    QGroupBox* Frame4 = nullptr;  // Legend
+    // The captions and lists under the chart.
     QLabel* Label3 = nullptr;
     QLabel* Label5 = nullptr;
     QLabel* Label4 = nullptr;
     QTextEdit* Text1 = nullptr;
     QTextEdit* Text2 = nullptr;
-    QListWidget* List2 = nullptr;
+    QListWidget* List2 = nullptr;  // the months, never shown
+    // The selection: day, month and year, each a caption over its bar.
     std::array<QLabel*, 2> Label1{};
     QLabel* Label15 = nullptr;
     QScrollBar* HScroll1 = nullptr;
@@ -100,6 +113,7 @@ public:
     QLabel* Label10 = nullptr;
     QListWidget* List1 = nullptr;
     std::array<QCheckBox*, 2> Check1{};
+    // The legend.
     std::array<QLabel*, 4> Label2{};
     // The legend's fifth row, shown while the intraday chart draws the altitude
     // (the four rows above it then close up).
@@ -110,52 +124,33 @@ public:
     // else the last note (where Save or Export wrote).
     QLabel* lblStatus = nullptr;
 
+    QMenu* mnuFile = nullptr;  // Save, Export Events and Print with their keys, and Quit
     QAction* mnuChartSaveItem = nullptr;
     QAction* mnuExportEventsItem = nullptr;
     QAction* mnuPrintItem = nullptr;
+    QAction* mnuQuitItem = nullptr;
+    QMenu* mnuDate = nullptr;
+    QAction* mnuGoToDateItem = nullptr;
+    QAction* mnuTodayItem = nullptr;
     QMenu* mnuView = nullptr;
     QAction* mnuEphemerisItem = nullptr;  // "Curves from the Ephemeris", checkable
     QAction* mnuMoreItem = nullptr;       // "More in the Lists", checkable
     QMenu* mnuTutorialItem = nullptr;
     QAction* mnuTut1Item = nullptr;
     QAction* mnuTut2Item = nullptr;
+    QMenu* mnuOptions = nullptr;
+    QAction* mnuTimeZoneItem = nullptr;
     QMenu* mnuHelp = nullptr;
     QAction* mnuHelpItem = nullptr;
     QAction* mnuHomeItem = nullptr;
     QAction* mnuAboutItem = nullptr;
-    QMenu* mnuOptions = nullptr;
-    QAction* mnuTimeZoneItem = nullptr;
-    QMenu* mnuFile = nullptr;  // Save, Export Events and Print with their keys, and Quit
-    QAction* mnuQuitItem = nullptr;
-    QMenu* mnuDate = nullptr;
-    QAction* mnuGoToDateItem = nullptr;
-    QAction* mnuTodayItem = nullptr;
 
+    // --- The designed handlers (Form1.cpp) ---
     // The chart-click handler, with x and y in twips from the chart's corner.
     void onChartPressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, float xTwips,
                         float yTwips);
 
-    // The menu commands.
-    void onSaveChosen();
-    void onPrintChosen();
-    // Export Events: the events of the shown day, month or year, or of a range,
-    // as iCalendar, CSV or JSON in the chart's time zone (ExportEventsDialog.h).
-    void onExportEventsChosen();
-    // Takes the curves from the ephemeris (checked) or the model; when the ephemeris
-    // files cannot be had, says why and leaves the model's curves.
-    void onEphemerisChosen(bool checked);
-    // Adds the quarters, the seasons and the Moon's phase facts to the lists
-    // (checked) or shows the designed lists; stores "More" and redraws.
-    void onMoreChosen(bool checked);
-    void onTutorial1Chosen();
-    void onTutorial2Chosen();
-    void onHelpChosen();
-    void onHomePageChosen();
-    void onAboutChosen();
-    // Time Zone...: opens the Time Zone dialog (window-modal, without waiting); its
-    // OK chooses the zone with chooseNamedZone.
-    void onTimeZoneCommandChosen();
-
+    // --- Dates, keys, wheel and the pointer (Form1Navigation.cpp) ---
     // Go to Date...: opens the date field (window-modal, without waiting); Enter or
     // OK on a date it takes shows that day.
     void onGoToDateChosen();
@@ -185,21 +180,43 @@ public:
     // (pixels), read from the event files once a chart; nothing when none is there.
     std::optional<QString> markAt(QPointF pixels);
 
+    // --- Commands and pages (Form1Commands.cpp) ---
+    // Save, Print and Export Events: the commands of ChartPrint.h and
+    // ExportEventsDialog.h on what the window shows; each notes where it wrote.
+    void onSaveChosen();
+    void onPrintChosen();
+    void onExportEventsChosen();
+    void onTutorial1Chosen();
+    void onTutorial2Chosen();
+    void onHelpChosen();
+    void onHomePageChosen();
+    void onAboutChosen();
+    // The page addresses beside the program.
+    QUrl helpPage() const;
+    QUrl tutorialPage(int number) const;
+    QUrl homePage() const;
+
+    // --- Options (Form1Options.cpp) ---
+    // Takes the curves from the ephemeris (checked) or the model; when the ephemeris
+    // files cannot be had, says why and leaves the model's curves.
+    void onEphemerisChosen(bool checked);
+    // Adds the quarters, the seasons and the Moon's phase facts to the lists
+    // (checked) or shows the designed lists; stores "More" and redraws.
+    void onMoreChosen(bool checked);
+    // Time Zone...: opens the Time Zone dialog (window-modal, without waiting); its
+    // OK chooses the zone with chooseNamedZone.
+    void onTimeZoneCommandChosen();
     // Makes the named zone of that IANA name item 26 of the time-zone list (added,
     // or its text replaced), selects it and stores "Zone". Returns false, changing
     // nothing, when the system's database does not know the name.
     bool chooseNamedZone(const QString& name);
 
+    // --- The window's size (Form1Layout.cpp) ---
     // The window's frame (the window with its title bar and borders, screen
     // pixels) wanted, fitted to available: no side longer than available's unless
     // smallest needs it, none shorter than smallest's, then moved as little as it
     // takes to lie within available (its top-left corner there when it is larger).
     static QRect FittedWindowFrame(const QRect& wanted, const QSize& smallest, const QRect& available);
-
-    // The page addresses beside the program.
-    QUrl helpPage() const;
-    QUrl tutorialPage(int number) const;
-    QUrl homePage() const;
 
 signals:
     // The window has closed its other windows and the event files: the process
@@ -214,23 +231,42 @@ private:
     class ControlSelection;
     class ControlTexts;
 
-    void createControls();
-    void createLegend();
-    void showAltitudeLegend(bool shown);
-    void createMenu();
-    void createZoneCommands();
-    void connectHandlers();
+    // The years the selection covers.
+    static constexpr int kFirstYear = 1900;
+    static constexpr int kLastYear = 2100;
+    // date within kFirstYear..kLastYear (the first day for an invalid date).
+    static QDate ClampToChartRange(const QDate& date);
 
-    // The handlers of the controls.
+    // --- Construction and the cascade (Form1.cpp) ---
+    // The selection as the chart reads it from the controls.
+    const ChartSelection& selection() const;
+    // Connects the controls to their handlers and the menu items to their commands.
+    void connectHandlers();
     void onDayScrollChanged();
     void onMonthScrollChanged();
     void onYearScrollChanged();
     void onModeToggled();
     void onCurveOptionToggled(int index);
     void onTimeZoneChanged();
-
     void redrawChart();
     void unload();
+    // A warning to the user, when the window has somewhere to show one.
+    void warn(const QString& title, const QString& text);
+
+    // --- Building (Form1Build.cpp) ---
+    void createControls();
+    void createLegend();
+    // Closes the legend's rows up for the altitude's fifth row, or opens them again.
+    void showAltitudeLegend(bool shown);
+    // The menu bar: File, Save, Export Events, Print, Date, View, Tutorial, Options
+    // and Help.
+    void createMenu();
+    // The "..." button beside the time-zone list, and the place's option (Options >
+    // Place..., Show Altitude and the caption above the chart).
+    void createZoneAndPlaceControls();
+    void createStatusLine();
+
+    // --- Layout (Form1Layout.cpp) ---
     // Places the chart, as large as the client area allows in its proportions, and
     // the captions and lists under it.
     void layoutChart();
@@ -241,23 +277,38 @@ private:
     // Stores the window's size when it differs from the stored one (or from the
     // designed size, when none is stored).
     void storeWindowSize();
-    void createDateCommands();
-    // The first start with no stored settings: the system's zone, when it names
-    // a zone other than UT, becomes item 26 and "Zone". False when it stays UT.
-    bool chooseSystemZoneAtFirstStart();
+
+    // --- Navigation (Form1Navigation.cpp) ---
+    // Writes text to the status line and keeps it as the last note.
+    void showNote(const QString& text);
+
+    // --- Commands (Form1Commands.cpp) ---
     // Opens target with the desktop; when it cannot, says so, naming what and the
     // file's path (or the address).
     void openWithDesktop(const QUrl& target, const QString& what);
+
+    // --- Options (Form1Options.cpp) ---
+    // Opens the named zone of name, makes it the clock of item 26, stores it as
+    // "Zone" and shows it as item 26; false, changing nothing, for a name the
+    // system's database does not know.
+    bool takeNamedZone(const QString& name);
+    // Shows name as item 26 of the time-zone list (added, or its text replaced).
+    void showNamedZoneItem(const QString& name);
+    // The first start with no stored settings: the system's zone, when it names
+    // a zone other than UT, becomes item 26 and "Zone". False when it stays UT.
+    bool chooseSystemZoneAtFirstStart();
     // The time-zone list's item as shown ("+1 (CET)", "Europe/Berlin"), or empty.
     QString zoneText() const;
     // The place the lists' rise and set times are for, or empty when none is set.
     QString placeText() const;
-    // Writes text to the status line and keeps it as the last note.
-    void showNote(const QString& text);
+    // The folder of the ephemeris files: the services' when given, else the
+    // library's choice (SELWICK_EPHE_DIR or Debian's folder).
+    std::string ephemerisFolder() const;
     // The ephemeris source, opened at the first need; null with *why set when the
     // files cannot serve.
     std::shared_ptr<const PositionSource> ephemerisSource(QString* why);
 
+    // The window's services, options and chart.
     UiServices services_;
     OptionSettings settings_;
     ChartState state_;
@@ -265,19 +316,17 @@ private:
     RecordingSurface picture_{surface_};
     std::unique_ptr<ControlSelection> selection_;
     std::unique_ptr<ControlTexts> texts_;
+    bool unloaded_ = false;
+    bool loaded_ = false;  // load() has run: the window's size is the user's
+
+    // The other windows.
     std::unique_ptr<frmAbout> aboutBox_;
+    ZoneDialog* zoneDialog_ = nullptr;          // a child of the window
+    GoToDateDialog* goToDateDialog_ = nullptr;  // a child of the window
+    PlaceOption* placeOption_ = nullptr;        // a child of the window
+
     // The clock of item 26, opened once when the zone is chosen or restored.
     std::shared_ptr<const NamedZoneClock> namedZone_;
-    ZoneDialog* zoneDialog_ = nullptr;  // a child of the window
-    GoToDateDialog* goToDateDialog_ = nullptr;  // a child of the window
-    QString note_;          // the status line's last note
-    // The chart's marks, read at the first need after a redraw.
-    std::vector<ChartMark> marks_;
-    std::uint64_t marksGeneration_ = 0;
-    bool marksRead_ = false;
-    int wheelAngle_ = 0;    // wheel turn not yet a whole notch
-    std::optional<QPointF> pointer_;  // the pointer over the picture box (pixels)
-    PlaceOption* placeOption_ = nullptr;  // a child of the window
     // The ephemeris source, opened at the first need, behind the model's fallback.
     std::shared_ptr<const FallbackPositionSource> ephemeris_;
     // The user has been told of the ephemeris's failure; cleared by a redraw that
@@ -286,20 +335,29 @@ private:
     // The last failure of the place's answers the user has been told of; cleared by
     // a redraw that succeeds.
     std::string placeFailureShown_;
-    bool unloaded_ = false;
-    bool loaded_ = false;  // load() has run: the window's size is the user's
+
+    // The pointer, the wheel and the status line.
+    QString note_;  // the status line's last note
+    // The chart's marks, read at the first need after a redraw.
+    std::vector<ChartMark> marks_;
+    std::uint64_t marksGeneration_ = 0;
+    bool marksRead_ = false;
+    int wheelAngle_ = 0;              // wheel turn not yet a whole notch
+    std::optional<QPointF> pointer_;  // the pointer over the picture box (pixels)
+
+    // The layout: the controls that follow the growing chart, with their places as designed.
     QSize designedSize_;
     // The size a stored size was fitted down to at start-up, which is not stored
     // back while the window keeps it.
     std::optional<QSize> fittedSize_;
-    // The captions and lists under the chart, with their places as designed.
+    // The captions and lists under the chart.
     struct UnderChart {
         QWidget* widget;
         QRect designed;
         bool reachesBottom;  // a list, which takes the height the chart leaves
     };
     std::vector<UnderChart> underChart_;
-    // The legend's lines and labels with their places as designed and their rows.
+    // The legend's lines and labels and their rows.
     struct LegendItem {
         QWidget* widget;
         QRect designed;

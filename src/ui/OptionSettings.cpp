@@ -1,5 +1,6 @@
 #include "ui/OptionSettings.h"
 
+#include <cassert>
 #include <utility>
 
 #include "zones/NamedZone.h"
@@ -60,4 +61,20 @@ int OffByDefaultValueFromText(const QString& text) { return text == QStringLiter
 int CheckValueFromText(const QString& text) {
     if (text == QStringLiteral("0")) return 0;
     return 1;
+}
+
+PlaceParse PlaceFromText(const QString& text) { return ParsePlace(text.trimmed().toStdString()); }
+
+QString FlagText(bool checked) { return checked ? QStringLiteral("1") : QStringLiteral("0"); }
+
+std::optional<float> TimeZoneItemOffset(int index) {
+    assert(index >= 0 && index <= kNamedZoneIndex);
+    if (index == kNamedZoneIndex) return std::nullopt;
+    float offset = static_cast<float>(index - 12);
+    // Item 18 is India's +5:30; the items after it are one hour less than index - 12.
+    if (offset == 6)
+        offset = 5.5F;
+    else if (offset > 6)
+        offset -= 1;
+    return offset;
 }

@@ -11,17 +11,11 @@
 #include <algorithm>
 
 #include "ui/Twips.h"
+#include "ui/ZoneDialog.h"
 
 namespace {
 
 constexpr int kCityRole = Qt::UserRole;  // the row's index in cities_
-
-bool Matches(const ZoneCity& city, const QString& filter) {
-    if (filter.isEmpty()) return true;
-    QString zone = city.zone;
-    zone.replace(QLatin1Char('_'), QLatin1Char(' '));
-    return city.zone.contains(filter, Qt::CaseInsensitive) || zone.contains(filter, Qt::CaseInsensitive);
-}
 
 // value to decimals places, without trailing zeros: "13.3667", "52.5", "0".
 QString DecimalText(double value, int decimals) {
@@ -60,17 +54,10 @@ PlaceDialog::PlaceDialog(std::vector<ZoneCity> cities, QWidget* parent)
     problemLabel->setWordWrap(true);
     problemLabel->setStyleSheet(QStringLiteral("color: #b00000"));
 
-    auto* findPrompt = new QLabel(QStringLiteral("&Find a city:"), this);
-    filterEdit = new QLineEdit(this);
-    filterEdit->setObjectName(QStringLiteral("filterEdit"));
-    filterEdit->setPlaceholderText(QStringLiteral("part of a name, such as berlin"));
-    filterEdit->setClearButtonEnabled(true);
-    findPrompt->setBuddy(filterEdit);
-
-    cityList = new QListWidget(this);
-    cityList->setObjectName(QStringLiteral("cityList"));
-    cityList->setSelectionMode(QAbstractItemView::SingleSelection);
-    cityList->setUniformItemSizes(true);
+    const ZoneFilterLine filter =
+        ZoneFilterLine::Make(this, QStringLiteral("&Find a city:"), QStringLiteral("cityList"));
+    filterEdit = filter.edit;
+    cityList = filter.list;
     for (std::size_t i = 0; i < cities_.size(); ++i) {
         auto* item = new QListWidgetItem(QStringLiteral("%1 (%2)").arg(cities_[i].city, cities_[i].zone), cityList);
         item->setData(kCityRole, static_cast<int>(i));
@@ -93,11 +80,7 @@ PlaceDialog::PlaceDialog(std::vector<ZoneCity> cities, QWidget* parent)
     layout->addWidget(coordinatesPrompt);
     layout->addWidget(coordinatesEdit);
     layout->addWidget(problemLabel);
-    auto* findRow = new QHBoxLayout;
-    findRow->addWidget(findPrompt);
-    findRow->addWidget(filterEdit, 1);
-    layout->addLayout(findRow);
-    layout->addWidget(cityList, 1);
+    filter.addTo(layout);
     layout->addWidget(useZoneCheck);
     layout->addWidget(note);
     layout->addWidget(buttons);
@@ -180,7 +163,7 @@ void PlaceDialog::applyFilter() {
     int shown = 0;
     for (int row = 0; row < cityList->count(); ++row) {
         QListWidgetItem* item = cityList->item(row);
-        item->setHidden(!Matches(cities_[item->data(kCityRole).toInt()], filter));
+        item->setHidden(!ZoneNameMatches(cities_[item->data(kCityRole).toInt()].zone, filter));
         if (!item->isHidden()) {
             only = item;
             ++shown;

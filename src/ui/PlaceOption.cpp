@@ -50,11 +50,7 @@ PlaceOption::PlaceOption(OptionSettings& settings, ChartState& state, QMenu* opt
     auto* legend = new QWidget(settingsFrame);
     legend->setObjectName(QStringLiteral("altitudeLegend"));
     legend->setGeometry(TwipsToPixels(1590), TwipsToPixels(5895), TwipsToPixels(1935) - TwipsToPixels(1590), 2);
-    legend->setAutoFillBackground(true);
-    QPalette palette = legend->palette();
-    const std::uint32_t bgr = chart::kOrange;
-    palette.setColor(QPalette::Window, QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF));
-    legend->setPalette(palette);
+    SetBackground(legend, VbColour(chart::kOrange));
     // Above the chart's left edge, in the margin between the menu and the chart.
     lblPlace = new QLabel(captionParent);
     lblPlace->setObjectName(QStringLiteral("lblPlace"));
@@ -63,15 +59,15 @@ PlaceOption::PlaceOption(OptionSettings& settings, ChartState& state, QMenu* opt
     lblPlace->setToolTip(QStringLiteral("Moonrise, moonset and the Moon's altitude are told for this place (Options > Place...)"));
     lblPlace->hide();
     connect(chkAltitude, &QCheckBox::toggled, this, [this](bool checked) {
-        settings_.write(QStringLiteral("Altit"), checked ? QStringLiteral("1") : QStringLiteral("0"));
+        settings_.write(options::kAltitude, FlagText(checked));
         emit changed();
     });
 }
 
 void PlaceOption::restore() {
     const QSignalBlocker quiet(chkAltitude);
-    chkAltitude->setChecked(CheckValueFromText(settings_.read(QStringLiteral("Altit"), QStringLiteral("1"))) == 1);
-    const PlaceParse stored = ParsePlace(settings_.read(QStringLiteral("Place"), QString()).trimmed().toStdString());
+    chkAltitude->setChecked(settings_.value(options::kAltitude) == 1);
+    const PlaceParse stored = settings_.value(options::kPlace);
     // A text that is no place is left in the store, and means no place.
     if (stored.place) applyPlace(stored.place);
 }
@@ -104,7 +100,7 @@ bool PlaceOption::applyPlace(const std::optional<Place>& place) {
 
 bool PlaceOption::choosePlace(const std::optional<Place>& place) {
     if (!applyPlace(place)) return false;
-    settings_.write(QStringLiteral("Place"), place ? QString::fromStdString(PlaceText(*place)) : QString());
+    settings_.write(options::kPlace, place ? QString::fromStdString(PlaceText(*place)) : QString());
     emit changed();
     return true;
 }

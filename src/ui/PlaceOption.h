@@ -1,8 +1,8 @@
 // Main window: the user's place as an option. Owns the Options > Place... command
 // with its dialog, the "Show Altitude" check box (usable while a place is set),
-// its legend bar, and the two stored texts of section "Opt": "Place", the place
-// as decimal degrees ("52.52,13.405", empty for no place), and "Altit", "1" or
-// "0" for Show Altitude. A stored place that ParsePlace refuses means no place,
+// its legend bar, and the two stored options options::kPlace ("Place", the place
+// as decimal degrees, "52.52,13.405", empty for no place) and options::kAltitude
+// ("Altit" for Show Altitude). A stored place that ParsePlace refuses means no place,
 // and its text stays in the store. With a place, ChartState::moonHorizon holds
 // the ephemeris's horizon there and ChartState::placeClock the zone kept there
 // (PlaceZoneName: the city's when one was taken, else the nearest city's), and a

@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -9,6 +10,7 @@
 #include <QPrinter>
 
 #include "chart/ChartRedraw.h"
+#include "output/OutputFile.h"
 #include "ui/ExportEventsDialog.h"
 #include "ui/UiBuildConfig.h"
 
@@ -64,6 +66,15 @@ public:
 };
 
 }  // namespace
+
+bool WriteUserFile(const QByteArray& contents, const QString& name, QString* reason) {
+    OutputFailure failure;
+    if (WriteOutputFile(QFile::encodeName(name).toStdString(), contents, &failure)) return true;
+    *reason = QString::fromLocal8Bit(failure.reason());
+    if (const std::string advice = OutputAdvice(failure.errorNumber); !advice.empty())
+        *reason += QLatin1Char('\n') + QString::fromStdString(advice);
+    return false;
+}
 
 std::shared_ptr<SettingsFile> UserSettingsStore() { return std::make_shared<SettingsFile>(UserSettingsPath()); }
 

@@ -89,6 +89,12 @@ struct UiServices {
     std::optional<SystemZoneSources> systemZoneSources;
 };
 
+// Writes contents under name exactly as given through the one output writer (a
+// regular file is replaced only when the new one is complete), for the commands
+// that write the user's files. False with the system's reason, and what may help,
+// in *reason.
+bool WriteUserFile(const QByteArray& contents, const QString& name, QString* reason);
+
 // The real services for a program that lies in programFolder.
 UiServices SystemUiServices(const QString& programFolder);
 

@@ -20,7 +20,9 @@ constexpr int kNameRole = Qt::UserRole;
 
 QString RowName(const QListWidgetItem* item) { return item ? item->data(kNameRole).toString() : QString(); }
 
-bool Matches(const QString& name, const QString& filter) {
+}  // namespace
+
+bool ZoneNameMatches(const QString& name, const QString& filter) {
     if (filter.isEmpty()) return true;
     if (name.contains(filter, Qt::CaseInsensitive)) return true;
     QString spaced = name;
@@ -28,7 +30,29 @@ bool Matches(const QString& name, const QString& filter) {
     return spaced.contains(filter, Qt::CaseInsensitive);
 }
 
-}  // namespace
+ZoneFilterLine ZoneFilterLine::Make(QDialog* dialog, const QString& promptText, const QString& listName) {
+    ZoneFilterLine line;
+    line.prompt = new QLabel(promptText, dialog);
+    line.edit = new QLineEdit(dialog);
+    line.edit->setObjectName(QStringLiteral("filterEdit"));
+    line.edit->setPlaceholderText(QStringLiteral("part of a name, such as berlin"));
+    line.edit->setClearButtonEnabled(true);
+    line.prompt->setBuddy(line.edit);
+
+    line.list = new QListWidget(dialog);
+    line.list->setObjectName(listName);
+    line.list->setSelectionMode(QAbstractItemView::SingleSelection);
+    line.list->setUniformItemSizes(true);
+    return line;
+}
+
+void ZoneFilterLine::addTo(QVBoxLayout* layout) const {
+    auto* row = new QHBoxLayout;
+    row->addWidget(prompt);
+    row->addWidget(edit, 1);
+    layout->addLayout(row);
+    layout->addWidget(list, 1);
+}
 
 ZoneDialog::ZoneDialog(const std::vector<std::string>& names, const QString& systemZone, QWidget* parent)
     : QDialog(parent) {
@@ -36,17 +60,9 @@ ZoneDialog::ZoneDialog(const std::vector<std::string>& names, const QString& sys
     setWindowTitle(QStringLiteral("Time Zone"));
     setFont(ControlFont());
 
-    auto* prompt = new QLabel(QStringLiteral("&Find:"), this);
-    filterEdit = new QLineEdit(this);
-    filterEdit->setObjectName(QStringLiteral("filterEdit"));
-    filterEdit->setPlaceholderText(QStringLiteral("part of a name, such as berlin"));
-    filterEdit->setClearButtonEnabled(true);
-    prompt->setBuddy(filterEdit);
-
-    zoneList = new QListWidget(this);
-    zoneList->setObjectName(QStringLiteral("zoneList"));
-    zoneList->setSelectionMode(QAbstractItemView::SingleSelection);
-    zoneList->setUniformItemSizes(true);
+    const ZoneFilterLine filter = ZoneFilterLine::Make(this, QStringLiteral("&Find:"), QStringLiteral("zoneList"));
+    filterEdit = filter.edit;
+    zoneList = filter.list;
     // Only a listed name is offered, the system's own included.
     hasSystemRow_ = std::find(names.begin(), names.end(), systemZone.toStdString()) != names.end();
     if (hasSystemRow_) {
@@ -70,11 +86,7 @@ ZoneDialog::ZoneDialog(const std::vector<std::string>& names, const QString& sys
     note->setWordWrap(true);
 
     auto* layout = new QVBoxLayout(this);
-    auto* findRow = new QHBoxLayout;
-    findRow->addWidget(prompt);
-    findRow->addWidget(filterEdit, 1);
-    layout->addLayout(findRow);
-    layout->addWidget(zoneList, 1);
+    filter.addTo(layout);
     layout->addWidget(note);
     layout->addWidget(buttons);
     resize(320, 400);
@@ -163,7 +175,7 @@ void ZoneDialog::applyFilter() {
     QListWidgetItem* firstShown = nullptr;
     for (int i = 0; i < zoneList->count(); ++i) {
         QListWidgetItem* item = zoneList->item(i);
-        const bool shown = Matches(RowName(item), filter);
+        const bool shown = ZoneNameMatches(RowName(item), filter);
         item->setHidden(!shown);
         if (shown && !firstShown) firstShown = item;
     }

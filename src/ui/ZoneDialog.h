@@ -15,9 +15,31 @@
 #include <vector>
 
 class QDialogButtonBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
+class QVBoxLayout;
+
+// Whether a zone name matches the filter line's text: the name holds the text,
+// ignoring case, a blank also standing for the name's underscore ("new york"
+// matches "America/New_York"). Every name matches an empty text.
+bool ZoneNameMatches(const QString& name, const QString& filter);
+
+// The filter line over a list of zone names, as the Time Zone and Place dialogs
+// have it: a prompt, the line ("part of a name, such as berlin", with a clear
+// button) and the list under it, one row selectable at a time.
+struct ZoneFilterLine {
+    QLabel* prompt = nullptr;
+    QLineEdit* edit = nullptr;  // named "filterEdit"
+    QListWidget* list = nullptr;
+
+    // Makes the three, in this order, as children of dialog; the list is named listName.
+    static ZoneFilterLine Make(QDialog* dialog, const QString& promptText, const QString& listName);
+    // Adds the prompt and the line to layout as one row, and the list under them
+    // taking the height left.
+    void addTo(QVBoxLayout* layout) const;
+};
 
 class ZoneDialog final : public QDialog {
     Q_OBJECT

@@ -1,6 +1,7 @@
 // The chart out of the window: saved in each format, printed, and painted on a
 // screen with more device pixels than logical ones.
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -71,16 +72,31 @@ TEST(SaveCommand, TheExtensionOrElseTheChosenFilterDecidesTheFormat) {
     }
 }
 
-TEST(SaveCommand, AFailedDrawingWriteWarnsAndLeavesNoFile) {
-    UiHarness ui;
-    Form1& form = ui.startAt({2010, 4, 8});
-    QTemporaryDir target;
-    const QString name = target.filePath(QStringLiteral("missing-folder/chart.svg"));
-    ui.dialog->answer = name;
-    form.onSaveChosen();
-    EXPECT_FALSE(QFile::exists(name));
-    EXPECT_EQ(ui.messages->warnings.size(), 1U);
-    EXPECT_TRUE(ui.shell->opened.empty());
+// A write that fails is not reported as done, whatever the format: the user is
+// told, naming the file, nothing is opened and no file is left behind.
+TEST(SaveCommand, AFailedWriteWarnsOpensNothingAndLeavesNoFile) {
+    const struct {
+        const char* id;
+        const char* name;  // in a folder that is not there
+    } cases[] = {
+        {"1 bitmap", "no such folder/chart.bmp"},
+        {"2 PNG", "no such folder/chart.png"},
+        {"3 SVG drawing", "missing-folder/chart.svg"},
+        {"4 PDF drawing", "missing-folder/chart.pdf"},
+    };
+    for (const auto& c : cases) {
+        UiHarness ui;
+        Form1& form = ui.startAt({2010, 4, 8});
+        QTemporaryDir target;
+        const QString name = target.filePath(QString::fromLatin1(c.name));
+        ui.dialog->answer = name;
+        form.onSaveChosen();
+        EXPECT_FALSE(QFileInfo::exists(name)) << c.id;
+        EXPECT_TRUE(QDir(target.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty()) << c.id;
+        EXPECT_TRUE(ui.shell->opened.empty()) << c.id;
+        ASSERT_EQ(ui.messages->warnings.size(), 1U) << c.id;
+        EXPECT_TRUE(ui.messages->warnings[0].contains(QFileInfo(name).fileName())) << c.id;
+    }
 }
 
 TEST(PrintCommand, PrintsTheChartAndTheDaysListsOnOnePage) {

@@ -1,7 +1,6 @@
 // The menu commands: saving the chart, opening the pages, the About box, and
 // closing the window.
 #include <QApplication>
-#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QMenuBar>
@@ -79,21 +78,6 @@ TEST(SaveCommand, CancelWritesNothingAndOpensNothing) {
     EXPECT_EQ(FilesIn(ui.programFolder()), QStringList{});
     EXPECT_EQ(ui.shell->opened.size(), 1U);
     EXPECT_TRUE(ui.messages->warnings.empty());
-}
-
-// A write that fails is not reported as done: the user is told, nothing is opened
-// and no file is left behind.
-TEST(SaveCommand, FailedWriteWarnsAndOpensNothing) {
-    UiHarness ui;
-    Form1& form = ui.startAt({2010, 4, 8});
-    QTemporaryDir target;
-    const QString name = target.filePath(QStringLiteral("no such folder/chart.bmp"));
-    ui.dialog->answer = name;
-    form.onSaveChosen();
-    EXPECT_FALSE(QFileInfo::exists(name));
-    EXPECT_TRUE(ui.shell->opened.empty());
-    ASSERT_EQ(ui.messages->warnings.size(), 1U);
-    EXPECT_TRUE(ui.messages->warnings[0].contains(QStringLiteral("chart.bmp")));
 }
 
 TEST(PageCommands, OpenThePagesBesideTheProgram) {

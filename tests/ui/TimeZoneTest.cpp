@@ -1,6 +1,6 @@
-// Named time zones in the window: the Time Zone dialog and its filter, item 26 of
-// the time-zone list, the lists under a zone with daylight saving, and the stored
-// "TZ" and "Zone" keys read back at start-up.
+// Time zones in the window: the clock of each item of the time-zone list, the Time
+// Zone dialog and its filter, item 26 of the list, the lists under a zone with
+// daylight saving, and the stored "TZ" and "Zone" keys read back at start-up.
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -104,6 +104,44 @@ TEST(ZoneDialog, FilterKeepsTheMatchingNamesAndCancelChangesNothing) {
     EXPECT_EQ(form.chartState().localClock, nullptr);
     EXPECT_EQ(ui.storedSetting(QStringLiteral("Zone")), std::nullopt);
     EXPECT_TRUE(ui.redraws.empty());
+}
+
+// The clock of each item of the time-zone list: whole hours from -12, India's
+// +5:30 as item 18 with the items after it an hour short of index - 12, and the
+// named zone (no fixed offset) as item 26.
+TEST(TimeZoneList, EachItemsClock) {
+    const struct {
+        const char* id;
+        int index;
+        std::optional<float> hours;
+    } cases[] = {
+        {"1 first", 0, -12.0F},  {"2 west", 4, -8.0F},     {"3 last west", 11, -1.0F},
+        {"4 UT", 12, 0.0F},      {"5 CET", 13, 1.0F},      {"6 last whole before", 17, 5.0F},
+        {"7 India", 18, 5.5F},   {"8 after India", 19, 6.0F}, {"9 JST", 22, 9.0F},
+        {"10 last", 25, 12.0F},  {"11 named zone", kNamedZoneIndex, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TimeZoneItemOffset(c.index), c.hours) << c.id;
+}
+
+// The filter line of the Time Zone and Place dialogs.
+TEST(ZoneDialog, FilterMatchesPartsOfNames) {
+    const struct {
+        const char* id;
+        const char* filter;
+        const char* name;
+        bool matches;
+    } cases[] = {
+        {"1 empty", "", "Europe/Berlin", true},
+        {"2 part", "berl", "Europe/Berlin", true},
+        {"3 case", "EUROPE/b", "Europe/Berlin", true},
+        {"4 blank for underscore", "new york", "America/New_York", true},
+        {"5 underscore itself", "new_y", "America/New_York", true},
+        {"6 other", "paris", "Europe/Berlin", false},
+        {"7 blank where none", "europe berlin", "Europe/Berlin", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ZoneNameMatches(QString::fromLatin1(c.name), QString::fromLatin1(c.filter)), c.matches) << c.id;
+    }
 }
 
 // Choosing adds item 26 and selects it; choosing again replaces it; the fixed
