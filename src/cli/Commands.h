@@ -18,6 +18,9 @@ int RunRender(const std::vector<std::string>& args, const UtClock& now = SystemU
 int RunDay(const std::vector<std::string>& args, const UtClock& now = SystemUtNow);
 int RunSamples(const std::vector<std::string>& args, const UtClock& now = SystemUtNow);
 int RunEvents(const std::vector<std::string>& args, const UtClock& now = SystemUtNow);
+// The Moon's rise and set table of a year at a place (.txt), or its rises, sets
+// and transits one row a day (.csv).
+int RunAlmanac(const std::vector<std::string>& args);
 
 // The ephemeris source over the files of EphemerisFolder() (--ephemeris).
 // Without them it throws std::runtime_error (status 1) with one line naming the

@@ -18,6 +18,7 @@
 const char* const kUsage =
     "Usage: selwick-cli VERB [--date YYYY-MM-DD] [OPTION]...\n"
     "  or:  selwick-cli events [--from YYYY-MM-DD] [--to YYYY-MM-DD] [OPTION]...\n"
+    "  or:  selwick-cli almanac --year YYYY --place PLACE --out FILE [OPTION]...\n"
     "  or:  selwick-cli zones\n"
     "  or:  selwick-cli --help | --version\n"
     "Selwick without its window: the Moon's position from the chart's model, the\n"
@@ -38,6 +39,9 @@ const char* const kUsage =
     "  events    every event from the first day's local midnight to the end of the\n"
     "            last day as iCalendar, CSV or JSON: the format of the file's\n"
     "            extension, else --format, else JSON on standard output\n"
+    "  almanac   the Moon's rises and sets of a year at --place on the zone's\n"
+    "            clock (daylight saving included): the almanacs' one-year table\n"
+    "            for .txt, one row a day with transits and azimuths for .csv\n"
     "  zones     the names that --zone takes, one a line\n"
     "\n"
     "Options:\n"
@@ -46,6 +50,7 @@ const char* const kUsage =
     "  --from YYYY-MM-DD, --to YYYY-MM-DD\n"
     "                      the first and last day for events (--from: default\n"
     "                      today in the chosen zone; --to: default the first day)\n"
+    "  --year YYYY         the year of the almanac, 1900 to 2100\n"
     "  --hour H, --minute M\n"
     "                      local time for position (default 0 and 0)\n"
     "  --tz HOURS          time zone in hours east of Universal Time: -12 to 12,\n"
@@ -74,9 +79,10 @@ const char* const kUsage =
     "  --scale N           draw a .bmp or .png N times as wide and high, 1 to 8,\n"
     "                      lines and text at that resolution (render)\n"
     "  --data DIR          the folder of moon.db and planets.db (render, day,\n"
-    "                      samples, events); by default the folder of this program\n"
-    "  --out FILE          the file to write (render; events: default standard\n"
-    "                      output)\n"
+    "                      samples, events, almanac .csv); by default the folder\n"
+    "                      of this program\n"
+    "  --out FILE          the file to write (render, almanac; events: default\n"
+    "                      standard output)\n"
     "  --format FORMAT     ics, csv or json (events)\n"
     "  --only LIST         the events to write, separated by commas: phases,\n"
     "                      apsides, declination, latitude, planets, seasons\n"
@@ -116,6 +122,7 @@ int main(int argc, char** argv) {
         if (verb == "day") return RunDay(args);
         if (verb == "samples") return RunSamples(args);
         if (verb == "events") return RunEvents(args);
+        if (verb == "almanac") return RunAlmanac(args);
         if (verb == "zones") return RunZones(args);
         std::cerr << "selwick-cli: unknown verb '" << PrintableText(verb) << "' (see selwick-cli --help)\n";
         return 2;
