@@ -1,5 +1,9 @@
 // selwick-cli almanac: the Moon's rises and sets of a year at a place, as the
-// one-year table of the printed almanacs (.txt) or one CSV row a day (.csv).
+// one-year table of the printed almanacs (.txt, or as a PDF page) or one CSV
+// row a day (.csv).
+#include <QCoreApplication>
+#include <QGuiApplication>
+
 #include <algorithm>
 #include <cctype>
 #include <optional>
@@ -7,6 +11,7 @@
 #include <string>
 
 #include "astro/PrintableText.h"
+#include "cli/AlmanacPdf.h"
 #include "cli/CliArgs.h"
 #include "cli/Commands.h"
 #include "cli/PlaceOptions.h"
@@ -18,7 +23,24 @@
 
 namespace {
 
-enum class AlmanacFormat { Text, Csv };
+enum class AlmanacFormat { Text, Csv, Pdf };
+
+// The PDF's font needs a QGuiApplication, on the offscreen platform as render's
+// drawings have it (main sets QT_QPA_PLATFORM), its complaint about a missing
+// runtime folder kept off standard error.
+void EnsureGuiApplication() {
+    if (QCoreApplication::instance()) return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR"))) return;
+            if (previous) previous(type, context, message);
+        });
+    static int argc = 1;
+    static char name[] = "selwick-cli";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+}
 
 std::string LowerExtension(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
@@ -31,27 +53,45 @@ std::string LowerExtension(const std::string& path) {
     return extension;
 }
 
-AlmanacFormat FormatOfPath(const std::string& path) {
+std::optional<AlmanacFormat> FormatNamed(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (name == "txt") return AlmanacFormat::Text;
+    if (name == "csv") return AlmanacFormat::Csv;
+    if (name == "pdf") return AlmanacFormat::Pdf;
+    return std::nullopt;
+}
+
+// The format of the file's extension, else --format (for a name without one,
+// such as /dev/stdout); the two must agree when both are given.
+AlmanacFormat ChooseFormat(const std::string& path, const std::optional<std::string>& name) {
+    std::optional<AlmanacFormat> named;
+    if (name) {
+        named = FormatNamed(*name);
+        if (!named) throw CliError("unknown format '" + PrintableText(*name) + "': give txt, csv or pdf");
+    }
     const std::string extension = LowerExtension(path);
-    if (extension == "txt") return AlmanacFormat::Text;
-    if (extension == "csv") return AlmanacFormat::Csv;
-    if (extension == "pdf")
-        throw CliError("a PDF almanac is not available yet: give a file name ending in .txt or .csv");
+    const std::optional<AlmanacFormat> byExtension = extension.empty() ? std::nullopt : FormatNamed(extension);
+    if (byExtension && named && *byExtension != *named)
+        throw CliError("--format " + PrintableText(*name) + " does not match the extension of '" + PrintableText(path) + "'");
+    if (byExtension) return *byExtension;
+    if (named) return *named;
     throw CliError("cannot tell the format of '" + PrintableText(path) +
-                   "': the file name must end in .txt (the rise and set table) or .csv (one row a day)");
+                   "': the file name must end in .txt or .pdf (the rise and set table) or .csv (one row a day), or "
+                   "give --format");
 }
 
 }  // namespace
 
 int RunAlmanac(const std::vector<std::string>& args) {
-    const CliOptions options(args, {"year", "place", "tz", "zone", "out", "data"}, {});
+    const CliOptions options(args, {"year", "place", "tz", "zone", "out", "data", "format"}, {});
     if (!options.has("place"))
         throw CliError("almanac needs a place: give --place CITY or LAT,LON[,ELEV] (such as Berlin or 52.52,13.405)");
     if (!options.has("year")) throw CliError("almanac needs a year: give --year YYYY, 1900 to 2100");
     const int year = ParseWholeNumber(*options.value("year"), 1900, 2100, "year");
     const std::optional<std::string> out = options.value("out");
-    if (!out || out->empty()) throw CliError("almanac needs a file: give --out FILE.txt or FILE.csv");
-    const AlmanacFormat format = FormatOfPath(*out);
+    if (!out || out->empty()) throw CliError("almanac needs a file: give --out FILE.txt, FILE.csv or FILE.pdf");
+    const AlmanacFormat format = ChooseFormat(*out, options.value("format"));
     const std::optional<std::string> data = options.value("data");
     if (data && data->empty()) throw CliError("option --data needs a folder");
     if (data && format != AlmanacFormat::Csv)
@@ -82,6 +122,11 @@ int RunAlmanac(const std::vector<std::string>& args) {
         }
         AddAlmanacPhases(almanac, phases);
         bytes = RenderAlmanacCsv(almanac);
+    } else if (format == AlmanacFormat::Pdf) {
+        EnsureGuiApplication();
+        const std::string title = "Rise and Set for the Moon for " + std::to_string(year) +
+                                  (almanac.placeName.empty() ? "" : ", " + almanac.placeName);
+        bytes = AlmanacPdf(RenderAlmanacText(almanac), QString::fromStdString(title));
     } else {
         bytes = RenderAlmanacText(almanac);
     }

@@ -2,8 +2,8 @@
 // swe_rise_trans (its own search, not the horizon source's) for every day of a
 // year at Berlin and at Tromsø, where the Moon stays up or down for days; the
 // table's layout from a hand-made year; the CSV's columns as Python's csv module
-// reads them; the clock of a zone with daylight saving against a fixed offset;
-// and the refusals.
+// reads them; the PDF page as pdftotext reads it; the clock of a zone with
+// daylight saving against a fixed offset; and the refusals.
 #include <gtest/gtest.h>
 
 #include <swephexp.h>
@@ -21,8 +21,10 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -441,10 +443,56 @@ TEST_F(CliAlmanac, CsvColumnsAsPythonReadsThem) {
     EXPECT_EQ(twoTransits, 0);
 }
 
+// The PDF: the text's table on one page as real text, its rows as poppler's
+// pdftotext reads them back in their layout.
+TEST_F(CliAlmanac, PdfPageHoldsTheTableAsText) {
+    REQUIRE_EPHEMERIS();
+    if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "poppler-utils is not installed";
+    const std::string pdf = Path("Berlin.pdf");
+    const std::string txt = Path("Berlin.txt");
+    const CliResult r = RunCli({"almanac", "--year", "2026", "--place", "Berlin", "--out", pdf});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    ASSERT_EQ(RunCli({"almanac", "--year", "2026", "--place", "Berlin", "--out", txt}).status, 0);
+    EXPECT_EQ(ReadWhole(pdf).rfind("%PDF", 0), 0u);
+    const std::string command = "pdftotext -layout '" + pdf + "' -";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string read;
+    char buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) read.append(buffer, n);
+    ASSERT_EQ(pclose(pipe), 0) << command;
+    EXPECT_EQ(std::count(read.begin(), read.end(), '\f'), 1) << "one page";
+    // Blanks collapse: pdftotext spaces the words by their places, not by count.
+    auto words = [](const std::string& text) {
+        std::string out;
+        for (char c : text) {
+            if (c == '\f') c = '\n';
+            if (c == ' ' && (out.empty() || out.back() == ' ' || out.back() == '\n')) continue;
+            if (c == '\n' && !out.empty() && out.back() == ' ') out.pop_back();
+            out += c;
+        }
+        return out;
+    };
+    const std::string pdfWords = words(read);
+    const std::string table = ReadWhole(txt);
+    int rows = 0;
+    for (std::size_t from = 0; from < table.size();) {
+        const std::size_t end = table.find('\n', from);
+        const std::string line = table.substr(from, end - from);
+        from = end + 1;
+        if (line.empty()) continue;
+        EXPECT_NE(pdfWords.find(words(line)), std::string::npos) << line;
+        rows += line.size() > 2 && std::isdigit(static_cast<unsigned char>(line[0])) != 0;
+    }
+    EXPECT_EQ(rows, 31);
+}
+
 // Bad input is one line and status 2, a failed write or missing ephemeris one
 // line and status 1; none of them leaves a file.
 TEST_F(CliAlmanac, RefusalsLeaveNoFile) {
     const std::string good = Path("good.txt");
+    const QTemporaryDir noEventFiles;
+    const std::string noData = noEventFiles.path().toStdString();
     const struct {
         const char* id;
         std::vector<std::string> args;
@@ -459,7 +507,10 @@ TEST_F(CliAlmanac, RefusalsLeaveNoFile) {
         {"no file", {"--year", "2026", "--place", "Berlin"}, 2, "needs a file"},
         {"unknown extension", {"--year", "2026", "--place", "Berlin", "--out", Path("a.doc")}, 2, ".txt"},
         {"no extension", {"--year", "2026", "--place", "Berlin", "--out", Path("table")}, 2, "cannot tell the format"},
-        {"pdf", {"--year", "2026", "--place", "Berlin", "--out", Path("a.pdf")}, 2, "PDF"},
+        {"unknown format", {"--year", "2026", "--place", "Berlin", "--format", "html", "--out", Path("table")}, 2,
+         "unknown format 'html'"},
+        {"format contradicts", {"--year", "2026", "--place", "Berlin", "--format", "csv", "--out", good}, 2,
+         "does not match"},
         {"bad place", {"--year", "2026", "--place", "95,13", "--out", good}, 2, "latitude 95"},
         {"unknown city", {"--year", "2026", "--place", "Berln", "--out", good}, 2, "unknown place"},
         {"tz and zone", {"--year", "2026", "--place", "Berlin", "--tz", "1", "--zone", "Europe/Berlin", "--out", good},
@@ -467,6 +518,7 @@ TEST_F(CliAlmanac, RefusalsLeaveNoFile) {
         {"data for txt", {"--year", "2026", "--place", "Berlin", "--data", "/tmp", "--out", good}, 2, ".csv"},
         {"no folder", {"--year", "2026", "--place", "Berlin", "--out", Path("missing/a.txt")}, 1, "cannot write"},
         {"a folder", {"--year", "2026", "--place", "Berlin", "--out", Path("folder.txt")}, 1, "cannot write"},
+        {"no moon.db", {"--year", "2026", "--place", "Berlin", "--data", noData, "--out", Path("a.csv")}, 1, "moon.db"},
     };
     ASSERT_TRUE(QDir(dir_.path()).mkdir("folder.txt"));
     for (const auto& c : cases) {
@@ -482,6 +534,15 @@ TEST_F(CliAlmanac, RefusalsLeaveNoFile) {
         const QStringList left = QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
         EXPECT_EQ(left, QStringList{"folder.txt"}) << c.id;
         EXPECT_TRUE(QDir(QString::fromStdString(Path("folder.txt"))).isEmpty()) << c.id;
+    }
+
+    // A name without an extension takes --format.
+    if (HaveEphemeris()) {
+        const std::string table = Path("table");
+        const CliResult r = RunCli({"almanac", "--year", "2026", "--place", "Berlin", "--format", "TXT", "--out", table});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(ReadWhole(table).find("Rise and Set for the Moon for 2026"), std::string::npos);
+        QFile::remove(QString::fromStdString(table));
     }
 
     // Without the ephemeris files: one line naming the package, no file.
