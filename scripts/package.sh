@@ -32,7 +32,7 @@ if [ "$check" = 1 ]; then
   dpkg-deb -x "$deb" "$contents"
 
   echo "== lintian $(basename "$deb")"
-  # --fail-on error: warnings are printed but pass (README, "Install from the
+  # --fail-on error: warnings are printed but pass (docs/install.md, "The Debian
   # package", says why the remaining ones are right).
   lintian --fail-on error --tag-display-limit 0 "$deb"
 

@@ -1,8 +1,8 @@
 // Ephemeris: the Moon's four chart quantities from Swiss Ephemeris with the DE431
 // files, as a position source for the chart.
 //
-// The definitions are those of the event files (tools/eventgen, README "Event
-// definitions"), so that the curves turn where the lists say:
+// The definitions are those of the event files (tools/eventgen,
+// docs/event-files.md, "Event definitions"), so that the curves turn where the lists say:
 //  - phase angle: the Moon's apparent ecliptic longitude minus the Sun's, 0..360;
 //  - distance: the Moon's geometric distance (centre to centre at the same
 //    instant, no light-time) in astronomical units;

@@ -5,7 +5,7 @@
 // no end or duration, CRLF line endings, lines folded at 75 octets. CSV is
 // written with libcsv (every field quoted, RFC 4180) under a header row; JSON by
 // Qt's QJsonDocument as one array of objects. All three hold the same fields:
-// see the README's "selwick-cli events".
+// see docs/export.md.
 #pragma once
 
 #include <QByteArray>

@@ -9,8 +9,8 @@
 // centre at the same instant, without light-time).
 //
 // The files hold the tables of kEventTables (events/EventKinds.h), each filled
-// by its generator task, with the kind letters of kEventKinds (README.md,
-// "Event definitions"):
+// by its generator task, with the kind letters of kEventKinds
+// (docs/event-files.md, "Event definitions"):
 //   phases    the Moon's apparent longitude minus the Sun's reaches 0, 90, 180
 //             or 270 degrees (PhaseSearch.h)
 //   seasons   the Sun's apparent longitude reaches 0, 90, 180 or 270 degrees
