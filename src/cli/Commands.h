@@ -26,6 +26,9 @@ int RunNext(const std::vector<std::string>& args, const UtClock& now = SystemUtN
 // The export format of events and next: by the extension of --out (out), else
 // --format (name), else JSON; a contradiction or an unknown name is a CliError.
 ExportFormat ChooseFormat(const std::optional<std::string>& out, const std::optional<std::string>& name);
+// The Moon's rise and set table of a year at a place (.txt), or its rises, sets
+// and transits one row a day (.csv).
+int RunAlmanac(const std::vector<std::string>& args);
 
 // The ephemeris source over the files of EphemerisFolder() (--ephemeris).
 // Without them it throws std::runtime_error (status 1) with one line naming the

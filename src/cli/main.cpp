@@ -20,6 +20,7 @@ const char* const kUsage =
     "  or:  selwick-cli events [--from YYYY-MM-DD] [--to YYYY-MM-DD] [OPTION]...\n"
     "  or:  selwick-cli moon [--date YYYY-MM-DD] [OPTION]... --out FILE.png|FILE.svg\n"
     "  or:  selwick-cli next KIND [--from YYYY-MM-DD] [--count N] [OPTION]...\n"
+    "  or:  selwick-cli almanac --year YYYY --place PLACE --out FILE [OPTION]...\n"
     "  or:  selwick-cli zones\n"
     "  or:  selwick-cli --help | --version\n"
     "Selwick without its window: the Moon's position from the chart's model, the\n"
@@ -57,6 +58,10 @@ const char* const kUsage =
     "            event files end with 2100-12-31: when they hold fewer events,\n"
     "            those found are written, a line on standard error says so and\n"
     "            the exit status is 3\n"
+    "  almanac   the Moon's rises and sets of a year at --place on the zone's\n"
+    "            clock (daylight saving included): the almanacs' one-year table\n"
+    "            for .txt (as a page with real text for .pdf), one row a day\n"
+    "            with transits and azimuths for .csv\n"
     "  zones     the names that --zone takes, one a line\n"
     "\n"
     "Options:\n"
@@ -64,8 +69,9 @@ const char* const kUsage =
     "                      in the chosen zone)\n"
     "  --from YYYY-MM-DD, --to YYYY-MM-DD\n"
     "                      the first and last day for events (--from: default\n"
-    "                      today in the chosen zone; --to: default the first day);\n"
-    "                      --from: the first day for next\n"
+    "                      today in the chosen zone; --to: default the first day);
+    "                      --from: the first day for next
+    "  --year YYYY         the year of the almanac, 1900 to 2100
     "  --hour H, --minute M\n"
     "                      local time for position and moon (default 0 and 0)\n"
     "  --tz HOURS          time zone in hours east of Universal Time: -12 to 12,\n"
@@ -96,14 +102,15 @@ const char* const kUsage =
     "  --scale N           draw a .bmp or .png N times as wide and high, 1 to 8,\n"
     "                      lines and text at that resolution (render)\n"
     "  --data DIR          the folder of moon.db and planets.db (render, day,\n"
-    "                      samples, events, next); by default the folder of this\n"
-    "                      program\n"
-    "  --out FILE          the file to write (render, moon; events, next: default\n"
-    "                      standard output)\n"
-    "  --size N            the picture's width and height in pixels, 16 to 4096\n"
-    "                      (moon; default 256)\n"
-    "  --count N           how many events, 1 to 1000 (next; default 1)\n"
-    "  --format FORMAT     ics, csv or json (events, next)\n"
+    "                      samples, events, next, almanac .csv); by default the
+    "                      folder of this program
+    "  --out FILE          the file to write (render, moon, almanac; events, next:
+    "                      default standard output)
+    "  --size N            the picture's width and height in pixels, 16 to 4096
+    "                      (moon; default 256)
+    "  --count N           how many events, 1 to 1000 (next; default 1)
+    "  --format FORMAT     ics, csv or json (events, next); txt, csv or pdf
+    "                      (almanac)
     "  --only LIST         the events to write, separated by commas: phases,\n"
     "                      apsides, declination, latitude, planets, seasons\n"
     "                      (events; default all), and horizon with --place\n"
@@ -142,6 +149,7 @@ int main(int argc, char** argv) {
         if (verb == "day") return RunDay(args);
         if (verb == "samples") return RunSamples(args);
         if (verb == "events") return RunEvents(args);
+        if (verb == "almanac") return RunAlmanac(args);
         if (verb == "zones") return RunZones(args);
         if (verb == "moon") return RunMoon(args);
         if (verb == "next") return RunNext(args);

@@ -158,6 +158,8 @@ constexpr const char* kColumns[] = {"uid",  "utc",      "julianDate", "local",  
                                     "category", "kind", "body",       "value",   "unit",
                                     "moonSize", "eclipse", "summary", "line"};
 
+}  // namespace
+
 void AppendCsvRecord(QByteArray& out, const std::string* fields, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         if (i > 0) out.append(',');
@@ -169,6 +171,8 @@ void AppendCsvRecord(QByteArray& out, const std::string* fields, std::size_t cou
     }
     out.append("\r\n");
 }
+
+namespace {
 
 QByteArray RenderCsv(const EventExport& events) {
     constexpr std::size_t kCount = std::size(kColumns);

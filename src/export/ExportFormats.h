@@ -26,6 +26,10 @@ std::optional<ExportFormat> ExportFormatOfPath(std::string_view path);
 // The extension of a format, without the dot: "ics".
 const char* ExportExtension(ExportFormat format);
 
+// Appends one CSV record of count fields as the CSV export writes them (libcsv:
+// every field quoted, RFC 4180) and its CRLF.
+void AppendCsvRecord(QByteArray& out, const std::string* fields, std::size_t count);
+
 // The events of an export in that format, as the bytes of a whole file (UTF-8).
 // With alarmMinutes of 0 or more every iCalendar event carries a VALARM
 // (ACTION:DISPLAY, its summary) that many minutes before it; CSV and JSON have
