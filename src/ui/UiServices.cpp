@@ -49,7 +49,6 @@ public:
 
 class SystemShellOpener final : public ShellOpener {
 public:
-    void open(QWidget* owner, const QUrl& target) override { tryOpen(owner, target); }
     bool tryOpen(QWidget*, const QUrl& target) override {
         // The desktop's opener is started whatever the file, and tells of a
         // missing one only on standard error.

@@ -51,15 +51,9 @@ public:
 class ShellOpener {
 public:
     virtual ~ShellOpener() = default;
-    // Opens target; the outcome is not reported.
-    virtual void open(QWidget* owner, const QUrl& target) = 0;
     // Opens target and says whether the desktop took it: false when the file is
-    // missing or no program could be started for it. This default opens and
-    // says yes.
-    virtual bool tryOpen(QWidget* owner, const QUrl& target) {
-        open(owner, target);
-        return true;
-    }
+    // missing or no program could be started for it.
+    virtual bool tryOpen(QWidget* owner, const QUrl& target) = 0;
 };
 
 // Short messages to the user.

@@ -31,6 +31,8 @@
 
 #include "ui/ChartPicture.h"
 #include "ui/Form1.h"
+#include "ui/OptionSettings.h"
+#include "ui/SettingsFile.h"
 
 namespace {
 
@@ -100,14 +102,17 @@ int main(int argc, char** argv) {
     services.today = [date] { return date; };
     services.settings = std::make_shared<SettingsFile>(settingsFolder.filePath(QStringLiteral("s.ini")));
     if (storedSize.isValid()) {
-        services.settings->setValue(QStringLiteral("Window/Width"), QString::number(storedSize.width()));
-        services.settings->setValue(QStringLiteral("Window/Height"), QString::number(storedSize.height()));
+        services.settings->setValue(QLatin1String(kWindowWidthKey), QString::number(storedSize.width()));
+        services.settings->setValue(QLatin1String(kWindowHeightKey), QString::number(storedSize.height()));
     }
-    if (!place.isEmpty()) {
-        services.settings->setValue(QStringLiteral("Opt/Place"), place);
-        services.settings->setValue(QStringLiteral("Opt/Altit"), altitude ? QStringLiteral("1") : QStringLiteral("0"));
+    {
+        OptionSettings options(services.settings);
+        if (!place.isEmpty()) {
+            options.write(options::kPlace, place);
+            options.write(options::kAltitude, FlagText(altitude));
+        }
+        if (more) options.write(options::kMore, FlagText(true));
     }
-    if (more) services.settings->setValue(QStringLiteral("Opt/More"), QStringLiteral("1"));
     // The pictures show the zone asked for, whatever the machine's own zone.
     services.systemZoneSources.reset();
     Form1 form(std::move(services));

@@ -47,7 +47,7 @@ struct NoDialog final : SaveFileDialog {
     }
 };
 struct NoShell final : ShellOpener {
-    void open(QWidget*, const QUrl&) override {}
+    bool tryOpen(QWidget*, const QUrl&) override { return true; }
 };
 struct NoMessages final : UserMessages {
     void warning(QWidget*, const QString&, const QString&) override {}

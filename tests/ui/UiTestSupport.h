@@ -58,7 +58,10 @@ struct FakePrintDialog final : PrintDialog {
 
 struct FakeShell final : ShellOpener {
     std::vector<QUrl> opened;
-    void open(QWidget*, const QUrl& target) override { opened.push_back(target); }
+    bool tryOpen(QWidget*, const QUrl& target) override {
+        opened.push_back(target);
+        return true;
+    }
 };
 
 struct FakeMessages final : UserMessages {

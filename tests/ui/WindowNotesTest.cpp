@@ -20,7 +20,6 @@ namespace {
 // A desktop with no program for anything: records what it was given and refuses.
 struct RefusingShell final : ShellOpener {
     std::vector<QUrl> tried;
-    void open(QWidget* owner, const QUrl& target) override { tryOpen(owner, target); }
     bool tryOpen(QWidget*, const QUrl& target) override {
         tried.push_back(target);
         return false;
