@@ -25,4 +25,4 @@ int RunEvents(const std::vector<std::string>& args, const UtClock& now = SystemU
 std::shared_ptr<const PositionSource> OpenEphemeris();
 
 // The usage text of every verb.
-extern const char* const kUsage;
+const std::string& UsageText();
