@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <optional>
+#include <stdexcept>
 
 #include "events/EventKinds.h"
 #include "state/ChartPalette.h"
