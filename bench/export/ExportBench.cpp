@@ -1,5 +1,5 @@
 // Exporting every event of event files of the generated size, 1900 to 2100 (some
-// 36,000, bench/support/BenchEventFiles.h): reading them, and the whole export
+// 34,000, bench/support/BenchEventFiles.h): reading them, and the whole export
 // (read, format, atomic write) in each format.
 #include <benchmark/benchmark.h>
 
