@@ -1,12 +1,10 @@
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
-#include <QDir>
-#include <QFile>
 #include <QGuiApplication>
-#include <QTemporaryDir>
 #include <memory>
 #include <string>
+
+#include "bench/support/BenchEventFiles.h"
 
 #include "chart/ChartRedraw.h"
 #include "surface/DrawingSurface.h"
@@ -18,44 +16,6 @@
 #include "zones/NamedZone.h"
 
 namespace {
-
-// The folder with moon.db and planets.db: the build's own when generated, else a
-// fixture with the events of early 2010 in the real files' layout.
-std::string EventFolder() {
-    static std::unique_ptr<QTemporaryDir> fixture;
-    const QString bin = QStringLiteral(SELWICK_BIN_DIR);
-    if (QFile::exists(bin + "/moon.db") && QFile::exists(bin + "/planets.db")) {
-        return bin.toStdString();
-    }
-    if (!fixture) {
-        fixture = std::make_unique<QTemporaryDir>();
-        const std::string folder = fixture->path().toStdString();
-        auto build = [&](const char* file, const std::vector<const char*>& tables, int perDay) {
-            sqlite3* db = nullptr;
-            sqlite3_open((folder + "/" + file).c_str(), &db);
-            sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-            for (const char* t : tables) {
-                sqlite3_exec(db,
-                             (std::string("CREATE TABLE ") + t +
-                              " (id INTEGER, kind TEXT, label TEXT, datetime REAL);"
-                              "CREATE INDEX " + t + "_datetime ON " + t + " (datetime)")
-                                 .c_str(),
-                             nullptr, nullptr, nullptr);
-                // One event every 14 days (moon) or perDay a day (planets), 2009 to 2011.
-                for (double jd = 2454832.5; jd < 2455927.5; jd += perDay ? 1.0 / perDay : 13.77) {
-                    const std::string sql = std::string("INSERT INTO ") + t +
-                                            " VALUES (1, 'N', '383500', " + std::to_string(jd + 0.3) + ")";
-                    sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
-                }
-            }
-            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-            sqlite3_close(db);
-        };
-        build("moon.db", {"fullnew", "distance", "declination", "latitude"}, 0);
-        build("planets.db", {"distance", "declination"}, 1);
-    }
-    return fixture->path().toStdString();
-}
 
 struct BenchChart {
     ChartState state;
@@ -72,7 +32,7 @@ struct BenchChart {
         if (zone) state.localClock = NamedZoneClock::Open(zone);
         state.chartMode = intraday ? "H" : "D";
         state.columns = static_cast<std::int16_t>(intraday ? 24 : selection.monthLength());
-        OpenEventDatabases(state, EventFolder());
+        OpenEventDatabases(state, benchdata::EventFiles().folder());
     }
     ~BenchChart() { CloseEventDatabases(state); }
 };

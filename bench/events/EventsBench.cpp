@@ -1,102 +1,38 @@
-// Event reads on event files of the generated size: about 5000 rows a table over
-// 1900..2100, indexed on datetime.
+// Event reads on event files of the generated size (bench/support/BenchEventFiles.h):
+// about 5000 rows a table over 1900..2100, indexed on datetime.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <stdexcept>
 #include <string>
+
+#include "bench/support/BenchEventFiles.h"
 
 #include "surface/DrawingSurface.h"
 #include "chart/FixedSelection.h"
 #include "events/DayEvents.h"
 #include "events/EventDatabase.h"
+#include "events/EventReads.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using benchdata::kApril8;
+using benchdata::kFirstJd;
+using benchdata::kLastJd;
+using events::EventKindId;
 
-constexpr double kFirstJd = 2415020.5;  // 1900-01-01 0h UT
-constexpr double kLastJd = 2488069.5;   // 2100-01-01 0h UT
-constexpr int kRowsPerTable = 5000;
-constexpr double kApril8 = 2455294.5;   // 2010-04-08 0h UT
-
-void Exec(sqlite3* db, const std::string& sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-        const std::string reason = message ? message : "sqlite3_exec failed";
-        sqlite3_free(message);
-        throw std::runtime_error(reason);
-    }
-}
-
-// One file with the given tables, each holding kRowsPerTable events spread evenly
-// over the two centuries (one every 14.6 days, about the spacing of the real ones),
-// plus one event of each table on 8 April 2010.
-void WriteEventFile(const fs::path& path, std::initializer_list<const char*> tables, bool planets) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        throw std::runtime_error("cannot create " + path.string());
-    }
-    Exec(db, "PRAGMA synchronous = OFF; BEGIN");
-    const double step = (kLastJd - kFirstJd) / kRowsPerTable;
-    int table = 0;
-    for (const char* name : tables) {
-        Exec(db, std::string("CREATE TABLE ") + name + " (id INTEGER PRIMARY KEY, kind TEXT, info TEXT, datetime REAL)");
-        Exec(db, std::string("CREATE INDEX ") + name + "_datetime ON " + name + " (datetime)");
-        sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db, (std::string("INSERT INTO ") + name + " (kind, info, datetime) VALUES (?, ?, ?)").c_str(),
-                           -1, &insert, nullptr);
-        for (int i = 0; i <= kRowsPerTable; ++i) {
-            const double jd = i < kRowsPerTable ? kFirstJd + step * i + 0.37 * table : kApril8 + 0.3 + 0.1 * table;
-            const char* kind = planets ? "Mars" : (i % 2 ? "N" : (table == 0 ? "F" : "S"));
-            const std::string info = planets ? "1.38 AU" : (table == 1 ? (i % 2 ? "405123" : "360012") : "Libra 18");
-            sqlite3_bind_text(insert, 1, kind, -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 2, info.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_double(insert, 3, jd);
-            if (sqlite3_step(insert) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(insert);
-        ++table;
-    }
-    Exec(db, "COMMIT");
-    sqlite3_close(db);
-}
-
-// The two files, built once in a temporary folder and removed at exit.
-struct EventFiles {
-    fs::path folder;
-    EventFiles() {
-        std::string pattern = (fs::temp_directory_path() / "selwick-events-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        folder = pattern;
-        WriteEventFile(folder / "moon.db", {"fullnew", "distance", "declination", "latitude"}, false);
-        WriteEventFile(folder / "planets.db", {"distance", "declination"}, true);
-    }
-    ~EventFiles() {
-        std::error_code ec;
-        fs::remove_all(folder, ec);
-    }
-};
-
-const EventFiles& Files() {
-    static const EventFiles files;
-    return files;
-}
+// The tables read below.
+const std::string kFullnew = benchdata::TableOf(EventKindId::FullMoon);
+const std::string kPlanetDistance = benchdata::TableOf(EventKindId::PlanetDistance);
 
 // One day's window on moon.db's fullnew table, walking over the two centuries so
 // that most windows hold no row and some hold one, as the redraws of a session do.
 void BM_ReadEventRow_DayWindow(benchmark::State& bench) {
     ChartState state;
-    OpenEventDatabases(state, Files().folder.string());
+    OpenEventDatabases(state, benchdata::EventFiles().folder());
     EventFields fields{};
     double jd = kFirstJd;
     long rows = 0;
     for (auto _ : bench) {
-        const EventQueryResult result = ReadEventRow(state, state.moonDb.get(), "fullnew", jd, jd + 1, fields);
+        const EventQueryResult result = ReadEventRow(state, state.moonDb.get(), kFullnew, jd, jd + 1, fields);
         rows += result.Rows().Count();
         jd += 1.37;
         if (jd > kLastJd) jd = kFirstJd;
@@ -109,10 +45,10 @@ BENCHMARK(BM_ReadEventRow_DayWindow);
 // The same window on a day that holds a row.
 void BM_ReadEventRow_DayWithRow(benchmark::State& bench) {
     ChartState state;
-    OpenEventDatabases(state, Files().folder.string());
+    OpenEventDatabases(state, benchdata::EventFiles().folder());
     EventFields fields{};
     for (auto _ : bench) {
-        const EventQueryResult result = ReadEventRow(state, state.moonDb.get(), "fullnew", kApril8, kApril8 + 1, fields);
+        const EventQueryResult result = ReadEventRow(state, state.moonDb.get(), kFullnew, kApril8, kApril8 + 1, fields);
         if (result.Rows().Count() != 1) bench.SkipWithError("no row on 8 April 2010");
     }
 }
@@ -121,11 +57,11 @@ BENCHMARK(BM_ReadEventRow_DayWithRow);
 // A month's window on planets.db's distance table (two or three rows).
 void BM_ForEachEventRow_MonthWindow(benchmark::State& bench) {
     ChartState state;
-    OpenEventDatabases(state, Files().folder.string());
+    OpenEventDatabases(state, benchdata::EventFiles().folder());
     EventFields fields{};
     long runs = 0;
     for (auto _ : bench) {
-        ForEachEventRow(state, state.planetsDb.get(), "distance", kApril8 - 7, kApril8 + 23, fields, [&] { ++runs; });
+        ForEachEventRow(state, state.planetsDb.get(), kPlanetDistance, kApril8 - 7, kApril8 + 23, fields, [&] { ++runs; });
     }
     benchmark::DoNotOptimize(runs);
 }
@@ -154,7 +90,7 @@ struct EventChart {
     ChartContext chart{state, surface, selection, texts};
 
     explicit EventChart(const char* mode) {
-        OpenEventDatabases(state, Files().folder.string());
+        OpenEventDatabases(state, benchdata::EventFiles().folder());
         selection.year = 2010;
         selection.month = 4;
         selection.day = 8;

@@ -1,12 +1,14 @@
-// Exporting every event of the build's event files, 1900 to 2100 (about 30,000):
-// reading them, and the whole export (read, format, atomic write) in each format.
+// Exporting every event of event files of the generated size, 1900 to 2100 (some
+// 34,000, bench/support/BenchEventFiles.h): reading them, and the whole export
+// (read, format, atomic write) in each format.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <string>
+
+#include "bench/support/BenchEventFiles.h"
 
 #include "events/EventDatabase.h"
 #include "export/EventExport.h"
@@ -18,21 +20,9 @@ namespace {
 constexpr CivilDate kFirst{1900, 1, 1};
 constexpr CivilDate kLast{2100, 12, 31};
 
-// The build's event files, opened on UT; false (with the reason in state) when
-// they are not there.
-bool OpenBuildFiles(ChartState& state, benchmark::State& bench) {
-    const QString bin = QStringLiteral(SELWICK_BIN_DIR);
-    if (!QFile::exists(bin + "/moon.db") || !QFile::exists(bin + "/planets.db")) {
-        bench.SkipWithError("no moon.db and planets.db in the build's bin folder");
-        return false;
-    }
-    OpenEventDatabases(state, bin.toStdString());
-    return true;
-}
-
 void BM_CollectAll(benchmark::State& bench) {
     ChartState state;
-    if (!OpenBuildFiles(state, bench)) return;
+    OpenEventDatabases(state, benchdata::EventFiles().folder());  // on UT
     for (auto _ : bench) {
         const EventExport events = CollectEvents(state, kFirst, kLast);
         benchmark::DoNotOptimize(events.events.data());
@@ -44,7 +34,7 @@ BENCHMARK(BM_CollectAll)->Unit(benchmark::kMillisecond);
 
 void BM_RenderAll(benchmark::State& bench, ExportFormat format) {
     ChartState state;
-    if (!OpenBuildFiles(state, bench)) return;
+    OpenEventDatabases(state, benchdata::EventFiles().folder());  // on UT
     const EventExport events = CollectEvents(state, kFirst, kLast);
     for (auto _ : bench) {
         const QByteArray bytes = RenderEvents(events, format);
@@ -58,7 +48,7 @@ BENCHMARK_CAPTURE(BM_RenderAll, json, ExportFormat::Json)->Unit(benchmark::kMill
 
 void BM_ExportAll(benchmark::State& bench, ExportFormat format) {
     ChartState state;
-    if (!OpenBuildFiles(state, bench)) return;
+    OpenEventDatabases(state, benchdata::EventFiles().folder());  // on UT
     QTemporaryDir dir;
     const std::string path =
         QDir(dir.path()).filePath(QStringLiteral("events.")).toStdString() + ExportExtension(format);

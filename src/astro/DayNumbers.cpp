@@ -43,7 +43,7 @@ void JulianDate(ChartState& s) {
                    DayFraction(s) + s.minute / 1440.0;
 }
 
-LocalDaySpan LocalDayUt(const ChartState& clock, int year, int month, int day) {
+ChartState LocalMidnight(const ChartState& clock, int year, int month, int day) {
     ChartState s;
     s.tzOffset = clock.tzOffset;
     s.localClock = clock.localClock;
@@ -51,6 +51,11 @@ LocalDaySpan LocalDayUt(const ChartState& clock, int year, int month, int day) {
     s.month = static_cast<std::int16_t>(month);
     s.day = static_cast<std::int16_t>(day);
     JulianDate(s);
+    return s;
+}
+
+LocalDaySpan LocalDayUt(const ChartState& clock, int year, int month, int day) {
+    const ChartState s = LocalMidnight(clock, year, month, day);
     return {s.julianDate, ClockOf(s).MidnightAfter(s, s.julianDate, 1)};
 }
 

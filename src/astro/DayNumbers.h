@@ -22,6 +22,27 @@ struct CivilDate {
     auto operator<=>(const CivilDate&) const = default;
 };
 
+// The years the chart shows, and the events it reads: the window's year bar,
+// selwick-cli's dates and the event files selwick-events writes by default.
+inline constexpr int kFirstChartYear = 1900;
+inline constexpr int kLastChartYear = 2100;
+inline constexpr CivilDate kFirstChartDate{kFirstChartYear, 1, 1};
+inline constexpr CivilDate kLastChartDate{kLastChartYear, 12, 31};
+
+// The Julian date (UT) of 1970-01-01 0:00 UT, where Unix time and the day counts
+// of DaysFromCivil begin.
+inline constexpr double kUnixEpochJd = 2440587.5;
+
+// The Julian date (UT) of the position model's day number 0, 1999-12-31 0h UT.
+inline constexpr double kDayNumberEpochJd = 2451543.5;
+
+// The name of month 1..12: "January" .. "December".
+constexpr const char* MonthName(int month) {
+    constexpr const char* kNames[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                        "July",    "August",   "September", "October", "November", "December"};
+    return kNames[month - 1];
+}
+
 // Writes the Julian date (UT) of the moment held in state to state.julianDate.
 void JulianDate(ChartState& state);
 
@@ -36,6 +57,10 @@ struct LocalDaySpan {
 // The local day year-month-day (day may run past the month's end) on the clock
 // of clock (its tzOffset and localClock; nothing else of it is read).
 LocalDaySpan LocalDayUt(const ChartState& clock, int year, int month, int day);
+
+// A state on the clock of clock (its tzOffset and localClock) at the local
+// midnight that starts year-month-day, its julianDate set: LocalDayUt's start.
+ChartState LocalMidnight(const ChartState& clock, int year, int month, int day);
 
 // The position model's day number of the moment held in state (days from
 // 1999-12-31 0h UT), computed from the calendar terms to keep the full precision

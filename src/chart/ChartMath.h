@@ -89,10 +89,13 @@ inline std::int32_t SampleMinute(long i, std::int16_t columnWidth) {
     return static_cast<std::int32_t>(RoundHalfEven(60 / (columnWidth / 15.0) * i));
 }
 
+// The day serial of 1970-01-01, where DaysFromCivil counts from.
+inline constexpr long kUnixEpochDaySerial = 25569;
+
 // Days from 1899-12-30 (day 0) to a Gregorian date; month and day may run past
 // their ranges and are carried.
 inline long DaySerial(int year, int month, int day) {
-    return DaysFromCivil(year, month, day) + 25569;  // 1970-01-01 is day 25569
+    return DaysFromCivil(year, month, day) + kUnixEpochDaySerial;
 }
 
 // Saturday (remainder 0) or Sunday (remainder 1) of the day count from 1899-12-30.

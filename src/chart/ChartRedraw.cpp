@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "astro/DayNumbers.h"
 #include "astro/ModelPositionSource.h"
 #include "chart/ChartMath.h"
 #include "chart/ChartSamples.h"
@@ -18,6 +19,7 @@
 #include "chart/VectorState.h"
 #include "events/DayEvents.h"
 #include "events/EventDatabase.h"
+#include "events/EventReads.h"
 
 namespace {
 
@@ -145,7 +147,6 @@ constexpr float kHorizonMarkerTop = 510;
 constexpr float kDashTwips = 120;
 constexpr float kDegreeScaleTwips = 600;   // from the plot's right edge; the scale's numbers stand at 240
 constexpr double kScaleLabelRaiseTwips = 105;  // a scale number's top above its line, as the grid's
-constexpr double kDayNumberEpochJd = 2451543.5;  // day number 0, 1999-12-31 0h UT
 
 float Y(const ChartState& s, double value) {
     return static_cast<float>(chart::ChartY(s.plotTop, s.plotHeight, value));

@@ -25,10 +25,7 @@ struct FixedSelection final : ChartSelection {
     bool showAltitude() const override { return altitude; }
 
     static std::string monthName(int month1to12) {
-        static const char* const kNames[12] = {"January", "February", "March",     "April",
-                                               "May",     "June",     "July",      "August",
-                                               "September", "October", "November", "December"};
-        return (month1to12 >= 1 && month1to12 <= 12) ? kNames[month1to12 - 1] : std::string();
+        return (month1to12 >= 1 && month1to12 <= 12) ? MonthName(month1to12) : std::string();
     }
 };
 

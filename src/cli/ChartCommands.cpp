@@ -32,6 +32,8 @@
 #include "ephemeris/EphemerisPositionSource.h"
 #include "output/OutputFile.h"
 #include "events/EventDatabase.h"
+#include "events/EventReads.h"
+#include "events/EventRowChecks.h"
 
 std::shared_ptr<const PositionSource> OpenEphemeris() {
     try {
@@ -167,7 +169,7 @@ private:
         const auto listed = [&](events::EventFile file) {
             std::vector<std::string> tables;
             for (const events::EventTable& t : events::kEventTables)
-                if (t.file == file && (selection_.more || !t.more)) tables.emplace_back(t.table);
+                if (t.file == file && events::ListsRead(t, selection_.more)) tables.emplace_back(t.table);
             return tables;
         };
         const struct {
@@ -271,7 +273,7 @@ std::string LocalDateTime(const ChartState& s) {
         chart::DaySerial(s.year, s.month, s.day) * 1440L + s.hour * 60L + s.minute;
     const long serial = totalMinutes / 1440;
     const long minuteOfDay = totalMinutes % 1440;
-    const CivilDate date = CivilFromDays(serial - 25569);  // 1970-01-01 is day 25569
+    const CivilDate date = CivilFromDays(serial - chart::kUnixEpochDaySerial);
     char buffer[96];
     std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02ld:%02ld", date.year, date.month, date.day,
                   minuteOfDay / 60, minuteOfDay % 60);
@@ -281,9 +283,9 @@ std::string LocalDateTime(const ChartState& s) {
 // The local date, time and offset of a sample under a named zone: its UT instant
 // (from the model's day number) on that zone's clock, "2010-03-28 03:03+02:00".
 std::string ZoneDateTime(const ChartState& s, const LocalClock& zone) {
-    const double jdUt = s.dayNumber + 2451543.5;
-    const long utMinute = std::lround((jdUt - 2440587.5) * 1440);  // minutes from 1970
-    const long offsetMinutes = std::lround(zone.OffsetAtUt(s, 2440587.5 + utMinute / 1440.0) * 60);
+    const double jdUt = s.dayNumber + kDayNumberEpochJd;
+    const long utMinute = std::lround((jdUt - kUnixEpochJd) * 1440);  // minutes from 1970
+    const long offsetMinutes = std::lround(zone.OffsetAtUt(s, kUnixEpochJd + utMinute / 1440.0) * 60);
     ChartState local;
     local.year = 1970;
     local.month = 1;
@@ -361,7 +363,7 @@ int RunSamples(const std::vector<std::string>& args, const UtClock& now) {
             << ShortestText(sample.latitudeValue) << ',' << ShortestText(sample.distanceValue) << ','
             << ShortestText(sample.phaseValue) << ','
             << PhaseBandName(s.phaseAngle);
-        if (horizon) csv << ',' << ShortestText(horizon->AltitudeAt(s.dayNumber + 2451543.5));
+        if (horizon) csv << ',' << ShortestText(horizon->AltitudeAt(s.dayNumber + kDayNumberEpochJd));
         csv << '\n';
     });
     std::cout << csv.str();

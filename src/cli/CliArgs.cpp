@@ -66,8 +66,9 @@ CivilDate ParseDate(const std::string& text) {
         !ParseDigits(text, 5, 2, d.month) || !ParseDigits(text, 8, 2, d.day)) {
         throw CliError("malformed date '" + text + "': expected YYYY-MM-DD");
     }
-    if (d.year < 1900 || d.year > 2100) {
-        throw CliError("year " + std::to_string(d.year) + " is outside 1900 to 2100");
+    if (d.year < kFirstChartYear || d.year > kLastChartYear) {
+        throw CliError("year " + std::to_string(d.year) + " is outside " + std::to_string(kFirstChartYear) + " to " +
+                       std::to_string(kLastChartYear));
     }
     if (d.month < 1 || d.month > 12) {
         throw CliError("month " + std::to_string(d.month) + " does not exist in '" + text + "'");

@@ -36,4 +36,4 @@ int RunAlmanac(const std::vector<std::string>& args);
 std::shared_ptr<const PositionSource> OpenEphemeris();
 
 // The usage text of every verb.
-extern const char* const kUsage;
+const std::string& UsageText();

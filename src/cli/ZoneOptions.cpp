@@ -49,19 +49,17 @@ ZoneChoice ParseZoneOptions(const CliOptions& options) {
 }
 
 double SystemUtNow() {
-    constexpr double kUnixEpochJd = 2440587.5;  // 1970-01-01 0:00 UT
     const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
     return kUnixEpochJd + std::chrono::duration<double, std::ratio<86400>>(sinceEpoch).count();
 }
 
 CivilDate LocalDateAt(const ZoneChoice& zone, double jdUt) {
-    constexpr double kUnixEpochJd = 2440587.5;
     ChartState clock;
     clock.tzOffset = zone.tzOffset;
     clock.localClock = zone.clock;
     const double localJd = jdUt + ClockOf(clock).OffsetAtUt(clock, jdUt) / 24;
-    const CivilDate first{1900, 1, 1};
-    const CivilDate last{2100, 12, 31};
+    const CivilDate first = kFirstChartDate;
+    const CivilDate last = kLastChartDate;
     // Days far outside the chart's years are held before they are counted.
     const double days = std::floor(localJd - kUnixEpochJd);
     const double firstDays = DaysFromCivil(first.year, first.month, first.day);

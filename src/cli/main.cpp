@@ -4,18 +4,69 @@
 #include <exception>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "astro/DayNumbers.h"
 #include "astro/PrintableText.h"
 #include "cli/CliArgs.h"
 #include "cli/Commands.h"
 #include "cli/ZoneOptions.h"
+#include "export/EventExport.h"
 #include "SelwickProject.h"
+
+namespace {
+
+// The column where an option's text starts, and the width of a line.
+constexpr std::size_t kOptionTextColumn = 22;
+constexpr std::size_t kLineWidth = 78;
+
+// An option's lines of the usage: its name, then text from kOptionTextColumn on,
+// wrapped at blanks into lines of at most kLineWidth characters, continuation
+// lines indented to the text.
+std::string OptionLines(std::string_view name, std::string_view text) {
+    std::string lines = "  " + std::string(name);
+    lines.resize(kOptionTextColumn, ' ');
+    std::size_t width = kOptionTextColumn;
+    bool first = true;
+    while (!text.empty()) {
+        const std::size_t blank = text.find(' ');
+        const std::string_view word = text.substr(0, blank);
+        if (!first && width + 1 + word.size() > kLineWidth) {
+            lines += "\n" + std::string(kOptionTextColumn, ' ');
+            width = kOptionTextColumn;
+            first = true;
+        }
+        if (!first) {
+            lines += ' ';
+            ++width;
+        }
+        lines += word;
+        width += word.size();
+        first = false;
+        text.remove_prefix(blank == std::string_view::npos ? text.size() : blank + 1);
+    }
+    return lines + "\n";
+}
+
+// --only: the export's groups, from the table of event kinds.
+std::string OnlyText() {
+    std::string names;
+    for (const EventGroupName& group : EventGroupNames()) {
+        if (!names.empty()) names += ", ";
+        names += group.name;
+    }
+    return "the events to write, separated by commas: " + names + " (events; default all), and " +
+           std::string(events::kHorizonGroupName) + " with --place";
+}
+
+}  // namespace
 
 // What --help prints; the manual page selwick-cli(1) is made from it by help2man,
 // so verbs and options keep the layout "  NAME  text" with continuation lines
 // indented to the text.
-const char* const kUsage =
+const std::string& UsageText() {
+    static const std::string kUsage =
     "Usage: selwick-cli VERB [--date YYYY-MM-DD] [OPTION]...\n"
     "  or:  selwick-cli events [--from YYYY-MM-DD] [--to YYYY-MM-DD] [OPTION]...\n"
     "  or:  selwick-cli moon [--date YYYY-MM-DD] [OPTION]... --out FILE.png|FILE.svg\n"
@@ -64,14 +115,15 @@ const char* const kUsage =
     "            with transits and azimuths for .csv\n"
     "  zones     the names that --zone takes, one a line\n"
     "\n"
-    "Options:\n"
-    "  --date YYYY-MM-DD   the day, from 1900-01-01 to 2100-12-31 (default: today\n"
-    "                      in the chosen zone)\n"
+    "Options:\n" +
+    OptionLines("--date YYYY-MM-DD", "the day, from " + DateText(kFirstChartDate) + " to " +
+                                         DateText(kLastChartDate) + " (default: today in the chosen zone)") +
     "  --from YYYY-MM-DD, --to YYYY-MM-DD\n"
     "                      the first and last day for events (--from: default\n"
-    "                      today in the chosen zone; --to: default the first day);
-    "                      --from: the first day for next
-    "  --year YYYY         the year of the almanac, 1900 to 2100
+    "                      today in the chosen zone; --to: default the first day);\n"
+    "                      --from: the first day for next\n" +
+    OptionLines("--year YYYY", "the year of the almanac, " + std::to_string(kFirstChartYear) + " to " +
+                                   std::to_string(kLastChartYear)) +
     "  --hour H, --minute M\n"
     "                      local time for position and moon (default 0 and 0)\n"
     "  --tz HOURS          time zone in hours east of Universal Time: -12 to 12,\n"
@@ -102,29 +154,29 @@ const char* const kUsage =
     "  --scale N           draw a .bmp or .png N times as wide and high, 1 to 8,\n"
     "                      lines and text at that resolution (render)\n"
     "  --data DIR          the folder of moon.db and planets.db (render, day,\n"
-    "                      samples, events, next, almanac .csv); by default the
-    "                      folder of this program
-    "  --out FILE          the file to write (render, moon, almanac; events, next:
-    "                      default standard output)
-    "  --size N            the picture's width and height in pixels, 16 to 4096
-    "                      (moon; default 256)
-    "  --count N           how many events, 1 to 1000 (next; default 1)
-    "  --format FORMAT     ics, csv or json (events, next); txt, csv or pdf
-    "                      (almanac)
-    "  --only LIST         the events to write, separated by commas: phases,\n"
-    "                      apsides, declination, latitude, planets, seasons\n"
-    "                      (events; default all), and horizon with --place\n"
+    "                      samples, events, next, almanac .csv); by default the\n"
+    "                      folder of this program\n"
+    "  --out FILE          the file to write (render, moon, almanac; events, next:\n"
+    "                      default standard output)\n"
+    "  --size N            the picture's width and height in pixels, 16 to 4096\n"
+    "                      (moon; default 256)\n"
+    "  --count N           how many events, 1 to 1000 (next; default 1)\n"
+    "  --format FORMAT     ics, csv or json (events, next); txt, csv or pdf\n"
+    "                      (almanac)\n" +
+    OptionLines("--only LIST", OnlyText()) +
     "  --alarm MINUTES     a reminder that many minutes before each event, 0 to\n"
     "                      10080 (events, iCalendar only)\n"
     "  -h, --help          show this help and exit\n"
     "      --version       show the version and exit\n";
+    return kUsage;
+}
 
 const char* const kVersion = "selwick-cli " SELWICK_VERSION "\n";
 
 int main(int argc, char** argv) {
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
         std::strcmp(argv[1], "help") == 0) {
-        (argc < 2 ? std::cerr : std::cout) << kUsage;
+        (argc < 2 ? std::cerr : std::cout) << UsageText();
         return argc < 2 ? 2 : 0;
     }
     if (std::strcmp(argv[1], "--version") == 0) {
@@ -135,7 +187,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 2, argv + argc);
     for (const std::string& arg : args) {
         if (arg == "--help") {
-            std::cout << kUsage;
+            std::cout << UsageText();
             return 0;
         }
     }

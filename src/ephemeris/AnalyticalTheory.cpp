@@ -2,11 +2,12 @@
 
 #include <cmath>
 
+#include "astro/Units.h"
+
 namespace ephemeris {
 namespace {
 
 constexpr double kRadian = 3.14159265358979323846 / 180;  // full precision: these feed a check to 1e-4 degrees
-constexpr double kKmPerAu = 149597870.7;
 
 // One periodic term of Meeus's tables 47.A and 47.B: the argument's multiples of
 // D, M, M' and F, the sine coefficient (1e-6 degrees) of the longitude, or of the
@@ -95,7 +96,7 @@ EclipticPlace MoonByTheory(double jdTt) {
     sumB += -2235 * std::sin(lPrime * kRadian) + 382 * std::sin(a3 * kRadian) + 175 * std::sin((a1 - f) * kRadian) +
             175 * std::sin((a1 + f) * kRadian) + 127 * std::sin((lPrime - mPrime) * kRadian) -
             115 * std::sin((lPrime + mPrime) * kRadian);
-    return {lPrime + sumL / 1e6, sumB / 1e6, (385000.56 + sumR / 1000) / kKmPerAu};
+    return {lPrime + sumL / 1e6, sumB / 1e6, (385000.56 + sumR / 1000) / astro::kKilometresPerAu};
 }
 
 EclipticPlace SunByTheory(double jdTt) {

@@ -13,9 +13,6 @@
 namespace ephemeris {
 namespace {
 
-// Julian date (UT) of day number 0, 1999-12-31 0h UT.
-constexpr double kDayNumberEpochJd = 2451543.5;
-
 // More nodes or intervals than these (years of charts) and the store starts afresh.
 constexpr std::size_t kMaxNodes = 4096;
 constexpr std::size_t kMaxIntervals = 2048;

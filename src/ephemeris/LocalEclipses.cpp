@@ -40,6 +40,7 @@
 #include "ephemeris/EphemerisPositionSource.h"
 #include "ephemeris/MoonHorizonSource.h"
 #include "ephemeris/SwissEphemeris.h"
+#include "astro/Units.h"
 
 namespace ephemeris {
 namespace {
@@ -47,7 +48,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;  // full precision: these angles feed a search, not the chart
 constexpr double kDegree = kPi / 180;
 
-constexpr double kAuKm = 149597870.7;
 constexpr double kEarthRadiusKm = 6378.137;
 constexpr double kSunRadiusKm = 696000;
 constexpr double kMoonRadiusKm = 0.2725076 * kEarthRadiusKm;        // first and last contacts
@@ -99,7 +99,7 @@ double Separation(const double (&a)[3], const double (&b)[3]) {
     return std::atan2(std::sqrt(x * x + y * y + z * z), dot) / kDegree;
 }
 
-double Semidiameter(double radiusKm, double distanceAu) { return std::asin(radiusKm / (distanceAu * kAuKm)) / kDegree; }
+double Semidiameter(double radiusKm, double distanceAu) { return std::asin(radiusKm / (distanceAu * astro::kKilometresPerAu)) / kDegree; }
 
 // The fraction of a disc of radius sun covered by one of radius moon whose centre
 // lies distance away (the lens of two circles; Weisstein, "Circle-Circle

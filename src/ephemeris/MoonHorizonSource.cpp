@@ -11,6 +11,7 @@
 
 #include "ephemeris/EphemerisPositionSource.h"
 #include "ephemeris/SwissEphemeris.h"
+#include "astro/Units.h"
 
 namespace ephemeris {
 namespace {
@@ -21,7 +22,6 @@ constexpr double kDegree = kPi / 180;
 // WGS 84, as the library's own topocentric positions take the Earth.
 constexpr double kEarthRadiusKm = 6378.137;
 constexpr double kEarthFlattening = 1 / 298.257223563;
-constexpr double kAuKm = 149597870.7;
 // The Moon's mean radius (IAU), the library's value for its disc.
 constexpr double kMoonRadiusKm = 1737.4;
 // The apparent sidereal time's rate, degrees a day of UT.
@@ -162,10 +162,10 @@ MoonHorizonSource::Topocentric MoonHorizonSource::TopocentricAt(double jdUt) con
         }
     }
     const double declination = value[1] * kDegree;
-    const double distance = value[2] * kAuKm / kEarthRadiusKm;  // Earth radii
+    const double distance = value[2] * astro::kKilometresPerAu / kEarthRadiusKm;  // Earth radii
     const double hourAngle = (value[3] + place_.longitude - value[0]) * kDegree;
     const double declinationRate = rate[1] * kDegree;
-    const double distanceRate = rate[2] * kAuKm / kEarthRadiusKm;
+    const double distanceRate = rate[2] * astro::kKilometresPerAu / kEarthRadiusKm;
     const double hourAngleRate = (rate[3] - rate[0]) * kDegree;
 
     // The Moon from the centre (x to the local meridian on the equator, y to the

@@ -13,14 +13,13 @@
 #include "astro/DayNumbers.h"
 #include "astro/ModelPositionSource.h"
 #include "astro/MoonPhase.h"
+#include "events/EventMarks.h"
 #include "surface/ChartSurface.h"
 
 namespace {
 
 using namespace chart;
 
-constexpr float kCircleY = 350;
-constexpr float kCircleRadius = 45;
 constexpr int kSolidFill = 0;
 constexpr int kTransparentFill = 1;
 
@@ -33,12 +32,14 @@ using events::kHorizonKinds;
 using events::KindMatch;
 using events::kEventKinds;
 using events::kEventTables;
+using events::MarkOf;
+using events::MarkShape;
 
 constexpr const char* kLineBreak = "\r\n";
 
 // The tables of file that the lists read, with or without "More in the Lists".
 bool ListReads(const EventTable& table, EventFile file, bool more) {
-    return table.file == file && (more || !table.more);
+    return table.file == file && events::ListsRead(table, more);
 }
 
 // A caption holding a whole number; 0 when it holds none.
@@ -103,14 +104,21 @@ void NoteFailure(std::string& reason, const EventQueryResult& result) {
     if (reason.empty()) reason = result.failed() ? result.error() : result.problem();
 }
 
-// The note for a list: the first failed read, else a fault of the file that its
-// reads cannot see (rows that never come back).
+// The note for a list (EventFileProblemNote), on a line of its own.
 void AppendFileNote(std::string& list, const EventDatabase* db, const std::string& failure) {
     if (db == nullptr) return;
-    const std::string& reason = failure.empty() ? db->contractProblem() : failure;
-    if (reason.empty()) return;
-    list += EventFileNote(*db, reason);
+    const std::string note = EventFileProblemNote(*db, failure);
+    if (note.empty()) return;
+    list += note;
     list += kLineBreak;
+}
+
+// The start of a list's reads: the selected day's local midnight in the state,
+// the row buffer emptied, and the day's UT bounds.
+LocalDay StartListDay(ChartContext& chart, EventFields& fields) {
+    TakeSelectedDay(chart);
+    ClearFields(fields);
+    return SelectedLocalDay(chart.state);
 }
 
 // What moon.db lists of the principal phases in the local day from dayStartUt
@@ -141,7 +149,7 @@ std::optional<ListedPhase> ListedPhaseOfDay(const ChartState& state, double dayS
 
 void FilledCircle(ChartSurface& surface, float x) {
     surface.FillStyle(kSolidFill);
-    surface.Circle(x, kCircleY, kCircleRadius);
+    surface.Circle(x, events::kCircleY, events::kCircleRadius);
     surface.FillStyle(kTransparentFill);
 }
 
@@ -269,6 +277,20 @@ std::string Capitalised(std::string text) {
 
 }  // namespace
 
+EventLines EventLinesHere(const ChartState& state, std::string_view name, const EventFields& fields,
+                          const std::optional<LocalEclipse>& here, double dayStartUt, double dayEndUt,
+                          bool withInfo) {
+    EventLines lines;
+    EventFields shown = fields;
+    if (here) {
+        lines.infoHere = EclipseInfoHere(fields[2].text(), *here);
+        shown[2] = FieldValue(lines.infoHere);
+        lines.placeLine = LocalEclipseLine(state, *here, dayStartUt, dayEndUt);
+    }
+    lines.line = EventListLine(state, name, shown, dayStartUt, dayEndUt, withInfo);
+    return lines;
+}
+
 std::string EclipseInfoHere(const std::string& info, const LocalEclipse& here) {
     if (!here.found || !here.visible()) return info + ", not visible here";
     if (here.lunar) return info + ", visible here";
@@ -385,23 +407,26 @@ std::string DrawIntradayEventMarkers(ChartContext& chart, EventFields& fields) {
         surface.Line(x, top, x, kMarkerBottom);
     };
 
-    // Tables whose rows are marked whatever their letter set their colour and
-    // mark a row when one came; the others (fullnew) mark only a row of one of
-    // their kinds, in its colour, with no Count test: the slots start empty, and
-    // empty is never a letter. Only the designed tables carry markers.
+    // Tables whose rows are marked whatever their letter (EventTable::markEveryRow)
+    // set their first kind's colour and mark a row when one came; the others mark
+    // only a row of one of their kinds that has a marker, in its colour, with no
+    // Count test: the slots start empty, and empty is never a letter. Only the
+    // designed tables carry markers.
     for (const EventTable& table : kEventTables) {
         if (table.file != EventFile::Moon || table.more) continue;
         const EventQueryResult result = ReadEventRow(s, moonDb, table.table, from, to, fields);
         if (table.markEveryRow) {
             const EventKind* first = nullptr;
-            for (const EventKind& kind : kEventKinds)
-                if (first == nullptr && kind.file == table.file && kind.table == table.table) first = &kind;
-            surface.ForeColor(first->markerColour);
-            if (result.Rows().Count() > 0) marker(first->markerTop);
+            events::ForEachKindOf(table.file, table.table, [&](const EventKind& kind) {
+                if (first == nullptr) first = &kind;
+            });
+            const events::EventMark& mark = MarkOf(first->id);
+            surface.ForeColor(mark.colour);
+            if (result.Rows().Count() > 0) marker(mark.top);
         } else if (const EventKind* kind = MatchEventKind(EventFile::Moon, table.table, fields);
-                   kind != nullptr && kind->markerTop != events::kNoMarker) {
-            surface.ForeColor(kind->markerColour);
-            marker(kind->markerTop);
+                   kind != nullptr && MarkOf(kind->id).shape == MarkShape::Marker) {
+            surface.ForeColor(MarkOf(kind->id).colour);
+            marker(MarkOf(kind->id).top);
         }
     }
 
@@ -455,9 +480,7 @@ void ShowDayEvents(ChartContext& chart, EventFields& fields) {
     EventDatabase* moonDb = s.moonDb.get();
     std::string moonFailure;
     s.lunarEventsText.clear();
-    TakeSelectedDay(chart);
-    ClearFields(fields);
-    const LocalDay lunarDay = SelectedLocalDay(s);
+    const LocalDay lunarDay = StartListDay(chart, fields);
     for (const EventTable& lunar : kEventTables) {
         if (!ListReads(lunar, EventFile::Moon, more)) continue;
         const std::string_view table = lunar.table;
@@ -472,30 +495,22 @@ void ShowDayEvents(ChartContext& chart, EventFields& fields) {
         s.eventTime = LocalEventTime(s, fields);
         s.eventTime = DayFraction(s.eventTime);
         const bool withInfo = MatchEventKind(EventFile::Moon, table, fields)->listInfo;
-        // At a place, an eclipse's line says whether it is seen there, and the next
-        // line what is seen of it.
-        EventFields shown = fields;
-        std::optional<LocalEclipse> here;
-        if (s.moonHorizon && withInfo) {
-            here = EclipseHere(s, fields[2].text(), fields[3].number());
-            if (here) shown[2] = FieldValue(EclipseInfoHere(fields[2].text(), *here));
-        }
-        s.lunarEventsText +=
-            EventListLine(s, name, shown, lunarDay.startUt, lunarDay.endUt, withInfo) + kLineBreak;
-        if (here) s.lunarEventsText += LocalEclipseLine(s, *here, lunarDay.startUt, lunarDay.endUt) + kLineBreak;
+        const std::optional<LocalEclipse> here =
+            withInfo ? EclipseHere(s, fields[2].text(), fields[3].number()) : std::nullopt;
+        const EventLines lines = EventLinesHere(s, name, fields, here, lunarDay.startUt, lunarDay.endUt, withInfo);
+        s.lunarEventsText += lines.line + kLineBreak;
+        if (here) s.lunarEventsText += lines.placeLine + kLineBreak;
     }
     if (skipped.empty()) s.lunarEventsText += HorizonLines(s, lunarDay.startUt, lunarDay.endUt);
     AppendFileNote(s.lunarEventsText, moonDb, moonFailure);
     chart.texts.setLunarEvents(s.phaseText + s.lunarEventsText);
 
-    // Planetary extremes, distance rows before declination rows, each table in the
-    // order the file returns them.
+    // Planetary extremes, table by table in the order of kEventTables, each
+    // table's rows in the order the file returns them.
     EventDatabase* planetsDb = s.planetsDb.get();
     std::string planetsFailure;
     s.planetEventsText = kLineBreak;
-    TakeSelectedDay(chart);
-    ClearFields(fields);
-    const LocalDay planetDay = SelectedLocalDay(s);
+    const LocalDay planetDay = StartListDay(chart, fields);
     for (const EventTable& planets : kEventTables) {
         if (!ListReads(planets, EventFile::Planets, more)) continue;
         const std::string_view table = planets.table;
@@ -508,7 +523,7 @@ void ShowDayEvents(ChartContext& chart, EventFields& fields) {
                 s.planetEventsText += EventListLine(s, PlanetEventName(table, fields[1]), fields,
                                                     planetDay.startUt, planetDay.endUt, kind->listInfo) +
                                       kLineBreak;
-                if (s.chartMode == "H" && kind->match == KindMatch::AnyBody) {
+                if (s.chartMode == "H" && MarkOf(kind->id).shape == MarkShape::Circle) {
                     const double days =
                         ClockOf(s).IntradayDays(fields[3].number(), planetDay.startUt, s.eventTime);
                     FilledCircle(surface, IntradayX(s, days));
@@ -550,7 +565,14 @@ void DrawMonthlyExtremeCircles(ChartContext& chart, EventFields& fields) {
         const double x = s.plotLeft + (eventUt + shiftDays - s.julianDate) * s.plotWidth / days;
         FilledCircle(chart.surface, static_cast<float>(RoundHalfEven(x)));
     };
+    // Every row of a table whose kinds are circled, table by table.
     EventDatabase* planetsDb = s.planetsDb.get();
-    ForEachEventRow(s, planetsDb, "distance", s.julianDate, monthEndUt, fields, circle);
-    ForEachEventRow(s, planetsDb, "declination", s.julianDate, monthEndUt, fields, circle);
+    for (const EventTable& table : kEventTables) {
+        if (table.file != EventFile::Planets) continue;
+        bool circled = false;
+        events::ForEachKindOf(table.file, table.table, [&](const EventKind& kind) {
+            circled = circled || MarkOf(kind.id).shape == MarkShape::Circle;
+        });
+        if (circled) ForEachEventRow(s, planetsDb, table.table, s.julianDate, monthEndUt, fields, circle);
+    }
 }

@@ -27,10 +27,8 @@
 #include "state/ChartPalette.h"
 #include "events/EventDatabase.h"
 #include "events/EventKinds.h"
-
-// Phase band name of a phase angle in degrees, all bounds exclusive: "Yellow" for
-// 105..140, else "Red" for 45..225, else "Black" for 285..320, else "Green".
-const char* PhaseBandName(double phaseAngle);
+#include "events/EventReads.h"
+#include "events/EventRowChecks.h"
 
 // For a date that the local clock skipped altogether (Pacific/Apia went from 29
 // to 31 December 2011), the line that says so; empty for every other date.
@@ -42,11 +40,9 @@ std::string SkippedDayNote(const ChartState& state, const ChartSelection& select
 // than half a second before midnight as "0:00".
 std::string EventClockText(double dayFraction);
 
-// The name the lunar list gives the moon.db row of table held in fields:
-// "New Moon"/"Full Moon" (fullnew, by the letter N or F), "Moon Apogee"/"Moon Perigee"
-// (distance, by the distance in slot 2 above or below 383000 km), "Max. Declination"/
-// "Min. Declination" and "Max. Latitude"/"Min. Latitude" (by the letter N or S).
-// nullptr for a row the list does not show (another letter, no distance).
+// The name the lunar list gives the moon.db row of table held in fields: the list
+// text of its kind (MatchEventKind), "Full Moon". nullptr for a row the list does
+// not show (a letter no kind of the table has, no distance to judge by).
 const char* LunarEventName(std::string_view table, const EventFields& fields);
 
 // The kind (events::kEventKinds) of the row of file's table held in fields, or
@@ -54,8 +50,9 @@ const char* LunarEventName(std::string_view table, const EventFields& fields);
 // number that starts slot 2 against the kind's threshold, or any row of a body.
 const events::EventKind* MatchEventKind(events::EventFile file, std::string_view table, const EventFields& fields);
 
-// The name the planetary list gives a planets.db row of table ("distance" or
-// "declination") for body: "Distance Extreme Mars", "Declination Extreme Sun".
+// The name the planetary list gives a planets.db row of table for body: its kind's
+// list text, before the body's name for a kind of any body ("Distance Extreme
+// Mars"); empty when no kind of the table takes the row.
 std::string PlanetEventName(std::string_view table, const FieldValue& body);
 
 // One line of a list, without its line break: name, slot 2's text in brackets and
@@ -124,8 +121,21 @@ std::string EclipseInfoHere(const std::string& info, const LocalEclipse& here);
 // "Not visible here" when the place sees none of it.
 std::string LocalEclipseLine(const ChartState& state, const LocalEclipse& here, double dayStartUt, double dayEndUt);
 
+// What the lists (and the export) write of one event: its line, and at a place,
+// for the eclipse here (EclipseHere) that its information text names, that text
+// with the place's verdict and the line of what the place sees.
+struct EventLines {
+    std::string line;       // EventListLine, its information text carrying the verdict
+    std::string infoHere;   // EclipseInfoHere; empty without an eclipse here
+    std::string placeLine;  // LocalEclipseLine; empty without an eclipse here
+};
+EventLines EventLinesHere(const ChartState& state, std::string_view name, const EventFields& fields,
+                          const std::optional<LocalEclipse>& here, double dayStartUt, double dayEndUt,
+                          bool withInfo);
+
 // Intraday chart only: vertical markers, line width 2, at the local times of the
-// selected day's lunar events (fullnew, distance, declination, latitude of moonDb).
+// selected day's lunar events (the designed moon.db tables, the marks of
+// events/EventMarks.h).
 // Expects fields to hold four empty slots. Leaves the foreground black. Returns the
 // title's date text (day caption, a blank, the month's name: "8 April").
 std::string DrawIntradayEventMarkers(ChartContext& chart, EventFields& fields);

@@ -11,8 +11,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -186,26 +188,6 @@ struct EventDatabase::Handle {
     }
 };
 
-// Gives the two reads of this file access to a result's rows.
-struct EventResultAccess {
-    static void SetProblem(EventQueryResult& result, std::string problem) { result.problem_ = std::move(problem); }
-
-    // Leaves out every row whose fourth value does not read as a finite number;
-    // returns how many.
-    static std::size_t DropRowsWithoutMoment(EventQueryResult& result) {
-        auto& rows = result.rows_.rows;
-        const auto kept = std::remove_if(rows.begin(), rows.end(), [](const EventRow& row) {
-            if (row.values.size() < 4) return true;
-            bool valid = false;
-            const double moment = row.values[3].number(&valid);
-            return !valid || !std::isfinite(moment);
-        });
-        const auto dropped = static_cast<std::size_t>(rows.end() - kept);
-        rows.erase(kept, rows.end());
-        return dropped;
-    }
-};
-
 EventDatabase::EventDatabase() = default;
 EventDatabase::~EventDatabase() = default;
 
@@ -236,13 +218,16 @@ EventFailureKind EventDatabase::failureKind(const std::string& reason) const {
     return EventFailureKind::kOther;
 }
 
-void EventDatabase::Open(const std::string& path) {
+void EventDatabase::StartOpen(const std::string& path) {
     handle_.reset();
     path_ = path;
     error_.clear();
     openError_.clear();
     contractProblem_.clear();
+}
 
+void EventDatabase::Open(const std::string& path) {
+    StartOpen(path);
     const std::string where = fileName() + " in " + folder();
 
     // Checked first so that the message can say plainly what is wrong; the
@@ -283,11 +268,7 @@ void EventDatabase::Open(const std::string& path) {
 }
 
 void EventDatabase::OpenImage(const std::string& path, std::span<const std::uint8_t> image) {
-    handle_.reset();
-    path_ = path;
-    error_.clear();
-    openError_.clear();
-    contractProblem_.clear();
+    StartOpen(path);
     const std::string where = fileName() + " in " + folder();
 
     sqlite3* raw = nullptr;
@@ -513,12 +494,21 @@ void OpenBothEventDatabases(ChartState& state, const std::string& folder,
                             const std::function<void(EventDatabase&, const std::string&, bool moon)>& open) {
     state.moonDb = std::make_shared<EventDatabase>();
     state.planetsDb = std::make_shared<EventDatabase>();
-    open(*state.moonDb, (fs::path(folder) / "moon.db").string(), true);
-    open(*state.planetsDb, (fs::path(folder) / "planets.db").string(), false);
-    static constexpr std::string_view kMoonTables[] = {"fullnew", "distance", "declination", "latitude"};
-    static constexpr std::string_view kPlanetTables[] = {"distance", "declination"};
-    state.moonDb->CheckContract(kMoonTables);
-    state.planetsDb->CheckContract(kPlanetTables);
+    const auto path = [&](events::EventFile file) {
+        return (fs::path(folder) / std::string(events::FileNameOf(file))).string();
+    };
+    open(*state.moonDb, path(events::EventFile::Moon), true);
+    open(*state.planetsDb, path(events::EventFile::Planets), false);
+    // The contract covers the designed tables; a file written before the later
+    // ones still serves the designed lists.
+    const auto designedTables = [](events::EventFile file) {
+        std::vector<std::string_view> tables;
+        for (const events::EventTable& t : events::kEventTables)
+            if (t.file == file && !t.more) tables.push_back(t.table);
+        return tables;
+    };
+    state.moonDb->CheckContract(designedTables(events::EventFile::Moon));
+    state.planetsDb->CheckContract(designedTables(events::EventFile::Planets));
 }
 
 }  // namespace
@@ -539,171 +529,4 @@ void OpenEventDatabaseImages(ChartState& state, const std::string& folder,
 void CloseEventDatabases(ChartState& state) {
     if (state.moonDb) state.moonDb->Close();
     if (state.planetsDb) state.planetsDb->Close();
-}
-
-namespace {
-
-// A query bound: one blank before a value that is not negative, "-" otherwise.
-void AppendQueryNumber(std::string& out, double value) {
-    if (!(value < 0)) out += ' ';
-    out += DecimalText(value);
-}
-
-}  // namespace
-
-void BuildEventQuery(ChartState& state, std::string_view table, double fromDate, double toDate) {
-    std::string& q = state.queryText;
-    q.clear();
-    q += "SELECT * FROM ";
-    q += table;
-    q += " WHERE datetime >=";
-    AppendQueryNumber(q, fromDate);
-    q += " AND datetime <=";
-    AppendQueryNumber(q, toDate);
-}
-
-namespace {
-
-EventQueryResult RunWindowQuery(ChartState& state, EventDatabase* db, std::string_view table,
-                                double fromDate, double toDate) {
-    BuildEventQuery(state, table, fromDate, toDate);
-    EventQueryResult result;
-    if (db) {
-        result = db->Query(state.queryText);
-        // The window found these rows by their datetime, so the event was meant to
-        // show: name the fault rather than let it vanish.
-        if (const std::size_t dropped = EventResultAccess::DropRowsWithoutMoment(result); dropped > 0) {
-            EventResultAccess::SetProblem(result, db->fileName() + " in " + db->folder() + ": table " +
-                                                      std::string(table) + ": " + std::to_string(dropped) +
-                                                      (dropped == 1 ? " row" : " rows") +
-                                                      " without a numeric moment in the fourth column");
-        }
-    }
-    return result;
-}
-
-}  // namespace
-
-EventQueryResult ReadEventRow(ChartState& state, EventDatabase* db, std::string_view table,
-                              double fromDate, double toDate, EventFields& fields) {
-    EventQueryResult result = RunWindowQuery(state, db, table, fromDate, toDate);
-    if (const long rows = result.Rows().Count(); rows > 1 && result.problem().empty()) {
-        EventResultAccess::SetProblem(result, OneRowADayProblem(*db, table, rows));
-    }
-    // One index for the whole result: a second row would go on at slot 4 and is dropped.
-    std::size_t index = 0;
-    for (const EventRow& row : result.Rows()) {
-        for (const FieldValue& value : row) {
-            if (index < fields.size()) fields[index] = value;
-            ++index;
-        }
-    }
-    return result;
-}
-
-EventQueryResult ForEachEventRow(ChartState& state, EventDatabase* db, std::string_view table,
-                                 double fromDate, double toDate, EventFields& fields,
-                                 const std::function<void()>& action) {
-    EventQueryResult result = RunWindowQuery(state, db, table, fromDate, toDate);
-    for (const EventRow& row : result.Rows()) {
-        std::size_t index = 0;
-        for (const FieldValue& value : row) {
-            if (index < fields.size()) fields[index] = value;
-            ++index;
-        }
-        if (action) action();
-    }
-    return result;
-}
-
-std::string_view EventKindLetters(std::string_view table, bool moon) {
-    // The letters of each table's kinds, gathered once from the table of kinds.
-    static const auto kLetters = [] {
-        std::vector<std::pair<const events::EventTable*, std::string>> all;
-        for (const events::EventTable& t : events::kEventTables) {
-            std::string letters;
-            events::ForEachKindOf(t.file, t.table, [&](const events::EventKind& kind) {
-                if (kind.match == events::KindMatch::Letter) letters += kind.letter;
-            });
-            all.emplace_back(&t, std::move(letters));
-        }
-        return all;
-    }();
-    const events::EventFile file = moon ? events::EventFile::Moon : events::EventFile::Planets;
-    for (const auto& [t, letters] : kLetters)
-        if (t->file == file && t->table == table) return letters;
-    return {};
-}
-
-EventRowFault CheckEventRow(std::string_view table, bool moon, const EventFields& fields) {
-    const events::EventFile file = moon ? events::EventFile::Moon : events::EventFile::Planets;
-    bool bodies = false;
-    bool values = false;
-    events::ForEachKindOf(file, table, [&](const events::EventKind& kind) {
-        bodies = bodies || kind.match == events::KindMatch::AnyBody;
-        values = values || kind.match == events::KindMatch::AboveValue || kind.match == events::KindMatch::BelowValue;
-    });
-    if (bodies) {
-        return fields[1].isText() && !fields[1].text().empty() ? EventRowFault::kNone : EventRowFault::kNoBody;
-    }
-    if (values) {
-        bool valid = false;
-        fields[2].number(&valid);
-        return valid ? EventRowFault::kNone : EventRowFault::kNoDistance;
-    }
-    const std::string_view letters = EventKindLetters(table, moon);
-    if (letters.empty()) return EventRowFault::kNone;
-    for (const char letter : letters) {
-        if (fields[1].is(std::string_view(&letter, 1))) return EventRowFault::kNone;
-    }
-    return EventRowFault::kUnknownKind;
-}
-
-std::string EventRowProblem(const EventDatabase& db, std::string_view table, bool moon,
-                            const EventFields& fields) {
-    std::string what;
-    switch (CheckEventRow(table, moon, fields)) {
-    case EventRowFault::kNone:
-        return {};
-    case EventRowFault::kUnknownKind: {
-        const std::string_view letters = EventKindLetters(table, moon);
-        what = "a row whose kind is not ";
-        for (std::size_t i = 0; i < letters.size(); ++i) {
-            if (i > 0) what += i + 1 == letters.size() ? " or " : ", ";
-            what += letters[i];
-        }
-        break;
-    }
-    case EventRowFault::kNoDistance:
-        what = "a row whose distance does not start with a number";
-        break;
-    case EventRowFault::kNoBody:
-        what = "a row without a body name";
-        break;
-    }
-    return db.fileName() + " in " + db.folder() + ": table " + std::string(table) + ": " + what;
-}
-
-std::string OneRowADayProblem(const EventDatabase& db, std::string_view table, long rows) {
-    if (rows <= 1) return {};
-    return db.fileName() + " in " + db.folder() + ": table " + std::string(table) + ": " + std::to_string(rows) +
-           " rows within one day, where one is read";
-}
-
-std::string EventFileNote(const EventDatabase& db, const std::string& reason) {
-    const std::string& why = reason.empty() ? db.error() : reason;
-    if (why.empty()) return {};
-    // A file that another program holds, or that this user may not read, is not
-    // mended by making it again: say what does help instead.
-    switch (db.failureKind(why)) {
-    case EventFailureKind::kLocked:
-        return why + ": close the program that holds it";
-    case EventFailureKind::kUnreadable:
-        return why + ": make the file and its folder readable";
-    case EventFailureKind::kOther:
-        break;
-    }
-    std::string folder = db.folder();
-    if (folder.find_first_of(" \t'\"") != std::string::npos) folder = '"' + folder + '"';
-    return why + ": run selwick-events --out " + folder;
 }

@@ -23,10 +23,8 @@
 // the event's moment, and the fourth column holds the same moment again.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -152,6 +150,8 @@ private:
     // Keeps reason as error() (and as the reason the database is unusable when
     // unusable), with the kind SQLite's result code rc and errno systemError give.
     void Fail(const std::string& reason, int rc, int systemError, bool unusable);
+    // The start of every open: the file before closed, path kept, no reason yet.
+    void StartOpen(const std::string& path);
     // The rest of opening, once SQLite has the file or image: reads the schema.
     void CheckReadable(std::unique_ptr<Handle> handle);
     std::unique_ptr<Handle> handle_;
@@ -162,9 +162,6 @@ private:
     // The reasons given for locks and permissions, newest last (a few at most).
     std::vector<std::pair<std::string, EventFailureKind>> failureKinds_;
 };
-
-// The four-slot row buffer of one redraw.
-using EventFields = std::array<FieldValue, 4>;
 
 // Creates state.moonDb and state.planetsDb and opens folder + "/moon.db" and
 // folder + "/planets.db" read-only, then checks each against the data contract
@@ -182,70 +179,3 @@ void OpenEventDatabaseImages(ChartState& state, const std::string& folder,
 
 // Closes moonDb, then planetsDb (each when set).
 void CloseEventDatabases(ChartState& state);
-
-// Writes the window query for table and the inclusive bounds (Julian dates, UT) to
-// state.queryText: the prefix "SELECT * FROM <table> WHERE datetime >=", the
-// from-date, " AND datetime <=", the to-date, each date with one blank before it
-// when not negative and at most 15 significant digits (DecimalText):
-// "SELECT * FROM fullnew WHERE datetime >= 2455294.5 AND datetime <= 2455295.5".
-void BuildEventQuery(ChartState& state, std::string_view table, double fromDate, double toDate);
-
-// The rows that ReadEventRow and ForEachEventRow take from a result: a row whose
-// fourth value is missing, null, not a number or not finite carries no usable moment and
-// counts as absent, as if the query had not returned it. It is left out of the
-// result they hand back, so its Count() does not include it, and the result's
-// problem() names the table and the number of such rows ("moon.db in /opt/selwick:
-// table fullnew: 1 row without a numeric moment in the fourth column").
-
-// The single-row read of a moon.db table: builds the query for table and window,
-// runs it on db and copies the values of the rows it kept into fields, slot 0 on,
-// without starting again at slot 0 for a second row; values that would need a
-// fifth slot (a fifth column, a second row) are dropped. No row leaves the four
-// slots exactly as they were. A null db or a failed query gives no row. Returns the
-// result: Rows().Count() tells whether a row came, failed() whether the
-// query could not run; a row left out for want of a moment, or else a second row,
-// which breaks the one-row-a-day rule of moon.db, is named in its problem().
-EventQueryResult ReadEventRow(ChartState& state, EventDatabase* db, std::string_view table,
-                              double fromDate, double toDate, EventFields& fields);
-
-// The per-row read of a planets.db table: for each row kept (see above), in the
-// database's order, copies it into fields from slot 0 on (dropping values past the
-// fourth) and runs action once. No row: the action never runs and the slots keep
-// their values. Returns the result, as ReadEventRow does.
-EventQueryResult ForEachEventRow(ChartState& state, EventDatabase* db, std::string_view table,
-                                 double fromDate, double toDate, EventFields& fields,
-                                 const std::function<void()>& action);
-
-// What the lists need of one row of an event file, the one check of every
-// reader (the lists, selwick-cli, the export, selwick-events --verify).
-enum class EventRowFault {
-    kNone,
-    kUnknownKind,  // a kind letter other than EventKindLetters
-    kNoDistance,   // moon.db distance: an information text that does not start with a number
-    kNoBody,       // planets.db distance, declination: no body name (null, empty or not a text)
-};
-
-// The letters the lists read in the second column of table, from the table of
-// event kinds: "NF" for fullnew, "NS" for declination and latitude, "FL" for
-// quarters of moon.db, "MJSD" for seasons of planets.db; empty for the others.
-std::string_view EventKindLetters(std::string_view table, bool moon);
-
-// The fault of the row in fields (its four values) of table in moon.db (moon) or
-// planets.db; kNone when the lists show it as it is.
-EventRowFault CheckEventRow(std::string_view table, bool moon, const EventFields& fields);
-
-// CheckEventRow as a line naming db's file and the table ("moon.db in /opt/selwick:
-// table fullnew: a row whose kind is not N or F"); empty for a sound row.
-std::string EventRowProblem(const EventDatabase& db, std::string_view table, bool moon,
-                            const EventFields& fields);
-
-// The fault of rows rows of a moon.db table within one local day, where one is
-// read ("moon.db in /opt/selwick: table fullnew: 2 rows within one day, where one
-// is read"); empty for one row or none.
-std::string OneRowADayProblem(const EventDatabase& db, std::string_view table, long rows);
-
-// One line for the user when db cannot serve its queries, naming the file and
-// the fix: "moon.db not found in /opt/selwick: run selwick-events --out /opt/selwick".
-// reason is the failure to report (a result's error()); when empty, db's own
-// error() is used. Empty when there is nothing to report.
-std::string EventFileNote(const EventDatabase& db, const std::string& reason = {});

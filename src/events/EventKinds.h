@@ -1,11 +1,12 @@
 // Event data: the kinds of event that the event files hold, one row a kind.
 //
 // Everything that knows a kind of event reads it from kEventKinds: the readers
-// (which tables each file must hold), the day lists and the intraday markers
-// (the list text, the colour and band of the marker), the export (group,
-// category, kind and summary), the generator (which search fills the table) and
-// the tests' fixtures. A new kind is one row here plus its search in the
-// generator (docs/ARCHITECTURE.md, "A new event kind").
+// (which tables each file must hold), the day lists (the list text), the export
+// (group, category, kind and summary), the generator (which search fills the
+// table) and the tests' fixtures. How the charts mark a kind (colour and band)
+// is the chart's, in events/EventMarks.h, keyed by EventKindId. A new kind is
+// one row here plus its search in the generator (docs/ARCHITECTURE.md, "A new
+// event kind").
 //
 // Every table has four columns: utc (text), the kind letter or body name, the
 // information text, and datetime, the event's moment as a Julian date on
@@ -19,7 +20,6 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "state/ChartPalette.h"
 #include "state/MoonHorizon.h"
 
 namespace events {
@@ -68,6 +68,17 @@ enum class GeneratorTask {
     Seasons,            ///< the Sun's apparent longitude 0, 90, 180 and 270 degrees
 };
 
+/// How the calendar's summary of an event is made from its kind's summary
+/// words and the row (EventSummary).
+enum class SummaryForm {
+    Words,              ///< the words alone: "First Quarter Moon", "March equinox"
+    WordsSizeEclipse,   ///< then supermoon or micromoon and the eclipse: "Full Moon, supermoon, total lunar eclipse"
+    WordsGroupedValue,  ///< then the value in groups of three digits: "Moon at perigee, 356,509 km"
+    WordsSignedValue,   ///< then the value with its sign: "Moon farthest north, +28.72°"
+    BodyDistance,       ///< the body and its nearest or farthest: "Mars closest to Earth, 0.3727 AU"
+    BodyDeclination,    ///< the body at its northernmost or southernmost: "Mars at its northernmost, -5.02°"
+};
+
 /// Names one row of kEventKinds, for code that makes events of a kind (the
 /// generator) rather than walking the table: EventKindOf gives the row.
 enum class EventKindId {
@@ -103,59 +114,55 @@ struct EventKind {
     /// The list line shows the information text in parentheses:
     /// "Full Moon (364688 km) at 4:25" rather than "First Quarter at 3:52".
     bool listInfo;
-    std::uint32_t markerColour;  ///< intraday marker (0x00BBGGRR); 0 with no marker
-    float markerTop;             ///< its band's top (twips); the marker runs to kMarkerBottom
     EventGroup group;
     std::string_view groupName;  ///< --only name
     std::string_view category;   ///< export category
     /// Export kind; empty where the information text's "min"/"max" gives it.
     std::string_view exportKind;
-    /// The calendar's summary; empty where it is built from the body and value.
+    /// The calendar's summary words; empty where they come from the body and value.
     std::string_view summary;
+    SummaryForm summaryForm;
 };
-
-inline constexpr float kNoMarker = 0;
 
 // Rows of one table stand together, in the order the lists read them; the
 // designed tables keep the order of the designed lists.
 inline constexpr EventKind kEventKinds[] = {
-    {EventKindId::NewMoon, EventFile::Moon, "fullnew", KindMatch::Letter, "N", 0, "New Moon", true, chart::kGreen,
-     chart::kPhaseMarkerTop, kPhaseEvents, "phases", "phase", "new", "New Moon"},
-    {EventKindId::FullMoon, EventFile::Moon, "fullnew", KindMatch::Letter, "F", 0, "Full Moon", true, chart::kRed,
-     chart::kPhaseMarkerTop, kPhaseEvents, "phases", "phase", "full", "Full Moon"},
-    {EventKindId::FirstQuarter, EventFile::Moon, "quarters", KindMatch::Letter, "F", 0, "First Quarter", false, 0,
-     kNoMarker, kPhaseEvents, "phases", "phase", "first-quarter", "First Quarter Moon"},
-    {EventKindId::LastQuarter, EventFile::Moon, "quarters", KindMatch::Letter, "L", 0, "Last Quarter", false, 0,
-     kNoMarker, kPhaseEvents, "phases", "phase", "last-quarter", "Last Quarter Moon"},
+    {EventKindId::NewMoon, EventFile::Moon, "fullnew", KindMatch::Letter, "N", 0, "New Moon", true, kPhaseEvents,
+     "phases", "phase", "new", "New Moon", SummaryForm::WordsSizeEclipse},
+    {EventKindId::FullMoon, EventFile::Moon, "fullnew", KindMatch::Letter, "F", 0, "Full Moon", true, kPhaseEvents,
+     "phases", "phase", "full", "Full Moon", SummaryForm::WordsSizeEclipse},
+    {EventKindId::FirstQuarter, EventFile::Moon, "quarters", KindMatch::Letter, "F", 0, "First Quarter", false,
+     kPhaseEvents, "phases", "phase", "first-quarter", "First Quarter Moon", SummaryForm::Words},
+    {EventKindId::LastQuarter, EventFile::Moon, "quarters", KindMatch::Letter, "L", 0, "Last Quarter", false,
+     kPhaseEvents, "phases", "phase", "last-quarter", "Last Quarter Moon", SummaryForm::Words},
     // Apogee and perigee are told by the distance, whatever the letter says.
     {EventKindId::Apogee, EventFile::Moon, "distance", KindMatch::AboveValue, "A", 383000, "Moon Apogee", true,
-     chart::kCyan, chart::kDistanceMarkerTop, kApsisEvents, "apsides", "apsis", "apogee", "Moon at apogee"},
+     kApsisEvents, "apsides", "apsis", "apogee", "Moon at apogee", SummaryForm::WordsGroupedValue},
     {EventKindId::Perigee, EventFile::Moon, "distance", KindMatch::BelowValue, "P", 383000, "Moon Perigee", true,
-     chart::kCyan, chart::kDistanceMarkerTop, kApsisEvents, "apsides", "apsis", "perigee", "Moon at perigee"},
+     kApsisEvents, "apsides", "apsis", "perigee", "Moon at perigee", SummaryForm::WordsGroupedValue},
     {EventKindId::MaxDeclination, EventFile::Moon, "declination", KindMatch::Letter, "N", 0, "Max. Declination", true,
-     chart::kMagenta, chart::kAngleMarkerTop, kDeclinationEvents, "declination", "declination", "max",
-     "Moon farthest north"},
+     kDeclinationEvents, "declination", "declination", "max", "Moon farthest north", SummaryForm::WordsSignedValue},
     {EventKindId::MinDeclination, EventFile::Moon, "declination", KindMatch::Letter, "S", 0, "Min. Declination", true,
-     chart::kMagenta, chart::kAngleMarkerTop, kDeclinationEvents, "declination", "declination", "min",
-     "Moon farthest south"},
+     kDeclinationEvents, "declination", "declination", "min", "Moon farthest south", SummaryForm::WordsSignedValue},
     {EventKindId::MaxLatitude, EventFile::Moon, "latitude", KindMatch::Letter, "N", 0, "Max. Latitude", true,
-     chart::kBlue, chart::kAngleMarkerTop, kLatitudeEvents, "latitude", "latitude", "max",
-     "Moon farthest north of the ecliptic"},
+     kLatitudeEvents, "latitude", "latitude", "max", "Moon farthest north of the ecliptic",
+     SummaryForm::WordsSignedValue},
     {EventKindId::MinLatitude, EventFile::Moon, "latitude", KindMatch::Letter, "S", 0, "Min. Latitude", true,
-     chart::kBlue, chart::kAngleMarkerTop, kLatitudeEvents, "latitude", "latitude", "min",
-     "Moon farthest south of the ecliptic"},
+     kLatitudeEvents, "latitude", "latitude", "min", "Moon farthest south of the ecliptic",
+     SummaryForm::WordsSignedValue},
     {EventKindId::PlanetDistance, EventFile::Planets, "distance", KindMatch::AnyBody, "", 0, "Distance Extreme ", true,
-     0, kNoMarker, kPlanetEvents, "planets", "planet-distance", "", ""},
+     kPlanetEvents, "planets", "planet-distance", "", "", SummaryForm::BodyDistance},
     {EventKindId::PlanetDeclination, EventFile::Planets, "declination", KindMatch::AnyBody, "", 0,
-     "Declination Extreme ", true, 0, kNoMarker, kPlanetEvents, "planets", "planet-declination", "", ""},
-    {EventKindId::MarchEquinox, EventFile::Planets, "seasons", KindMatch::Letter, "M", 0, "March Equinox", false, 0,
-     kNoMarker, kSeasonEvents, "seasons", "season", "march-equinox", "March equinox"},
-    {EventKindId::JuneSolstice, EventFile::Planets, "seasons", KindMatch::Letter, "J", 0, "June Solstice", false, 0,
-     kNoMarker, kSeasonEvents, "seasons", "season", "june-solstice", "June solstice"},
+     "Declination Extreme ", true, kPlanetEvents, "planets", "planet-declination", "", "",
+     SummaryForm::BodyDeclination},
+    {EventKindId::MarchEquinox, EventFile::Planets, "seasons", KindMatch::Letter, "M", 0, "March Equinox", false,
+     kSeasonEvents, "seasons", "season", "march-equinox", "March equinox", SummaryForm::Words},
+    {EventKindId::JuneSolstice, EventFile::Planets, "seasons", KindMatch::Letter, "J", 0, "June Solstice", false,
+     kSeasonEvents, "seasons", "season", "june-solstice", "June solstice", SummaryForm::Words},
     {EventKindId::SeptemberEquinox, EventFile::Planets, "seasons", KindMatch::Letter, "S", 0, "September Equinox",
-     false, 0, kNoMarker, kSeasonEvents, "seasons", "season", "september-equinox", "September equinox"},
+     false, kSeasonEvents, "seasons", "season", "september-equinox", "September equinox", SummaryForm::Words},
     {EventKindId::DecemberSolstice, EventFile::Planets, "seasons", KindMatch::Letter, "D", 0, "December Solstice",
-     false, 0, kNoMarker, kSeasonEvents, "seasons", "season", "december-solstice", "December solstice"},
+     false, kSeasonEvents, "seasons", "season", "december-solstice", "December solstice", SummaryForm::Words},
 };
 
 /// One table of an event file.
@@ -168,8 +175,9 @@ struct EventTable {
     /// The unit of a value whose information text names none ("km"); else empty.
     std::string_view unit;
     bool more;                    ///< read only with "More in the Lists"
-    /// The intraday chart marks every row of the table in its kinds' colour,
-    /// whatever the row's letter; else only rows of a kind, each in its colour.
+    /// The intraday chart marks every row of the table as its first kind
+    /// (events/EventMarks.h), whatever the row's letter; else only rows of a
+    /// kind that has a mark, each as its kind.
     bool markEveryRow;
     GeneratorTask task;           ///< the generator's search that fills it
 };
@@ -185,6 +193,10 @@ inline constexpr EventTable kEventTables[] = {
     {EventFile::Planets, "declination", "body", "", "", false, false, GeneratorTask::PlanetDeclination},
     {EventFile::Planets, "seasons", "kind", "Sun", "", true, false, GeneratorTask::Seasons},
 };
+
+/// Whether the lists read table: the designed tables always, the later ones
+/// with "More in the Lists" (more).
+constexpr bool ListsRead(const EventTable& table, bool more) { return more || !table.more; }
 
 /// Whether kEventTables names the file's table.
 constexpr bool HasEventTable(EventFile file, std::string_view table) {
@@ -240,7 +252,6 @@ struct HorizonKind {
     std::string_view noneText;   ///< the line of a day without one; empty for transit
     std::string_view exportKind;  ///< export kind within category kHorizonCategory
     bool valueIsAzimuth;         ///< the exported value: azimuth, else the altitude
-    std::uint32_t markerColour;  ///< intraday marker (0x00BBGGRR)
     std::string_view summary;    ///< the calendar's summary before the value
 };
 
@@ -249,9 +260,9 @@ inline constexpr std::string_view kHorizonCategory = "horizon";
 
 /// The horizon kinds in the order of a day's "none" lines.
 inline constexpr HorizonKind kHorizonKinds[] = {
-    {HorizonEvent::Kind::Rise, "Moonrise", "No moonrise", "rise", true, chart::kOrange, "Moonrise"},
-    {HorizonEvent::Kind::Transit, "Moon Transit", "", "transit", false, chart::kOrange, "Moon transit"},
-    {HorizonEvent::Kind::Set, "Moonset", "No moonset", "set", true, chart::kOrange, "Moonset"},
+    {HorizonEvent::Kind::Rise, "Moonrise", "No moonrise", "rise", true, "Moonrise"},
+    {HorizonEvent::Kind::Transit, "Moon Transit", "", "transit", false, "Moon transit"},
+    {HorizonEvent::Kind::Set, "Moonset", "No moonset", "set", true, "Moonset"},
 };
 
 /// The row of kHorizonKinds for kind.

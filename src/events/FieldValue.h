@@ -31,8 +31,8 @@ public:
     // decimal text (DecimalText; an integer with all its digits).
     std::string text() const;
 
-    // True only for a text exactly equal to letter (case-sensitive): "n", " N" and
-    // the number 0 are never "N"; empty and null never equal anything.
+    // True only for a text exactly equal to letter (case-sensitive): "x", " X" and
+    // the number 0 are never "X"; empty and null never equal anything.
     bool is(std::string_view letter) const;
 
     // The value as a number: the leading decimal number of its text form. A real

@@ -17,10 +17,11 @@
 #include "astro/DayNumbers.h"
 #include "events/DayEvents.h"
 #include "events/EventDatabase.h"
+#include "events/EventReads.h"
+#include "events/EventRowChecks.h"
 
 namespace {
 
-constexpr double kUnixEpochJd = 2440587.5;  // 1970-01-01 0:00 UT
 constexpr std::int64_t kSecondsPerDay = 86400;
 
 std::string_view Trim(std::string_view text) {
@@ -126,13 +127,6 @@ private:
     double end_ = 0;
 };
 
-// The kind of the export whose category and kind are those of e, or nullptr.
-const EventKind* KindOf(const ExportedEvent& e) {
-    for (const EventKind& kind : kEventKinds)
-        if (kind.category == e.category && !kind.exportKind.empty() && kind.exportKind == e.kind) return &kind;
-    return nullptr;
-}
-
 // The Moon's rises, transits and sets at the place of clockAndPlace, each local
 // day of first..last, with the lines the lists show; the value is the azimuth
 // (rise, set) or the altitude (transit) in degrees, to a tenth.
@@ -160,7 +154,7 @@ void CollectHorizonEvents(const ChartState& clockAndPlace, CivilDate first, Civi
             const events::HorizonKind& kind = events::HorizonKindOf(h.kind);
             ExportedEvent e;
             e.julianDate = h.jdUt;
-            e.utSeconds = std::llround((h.jdUt - kUnixEpochJd) * kSecondsPerDay);
+            e.utSeconds = UtSecondsOf(h.jdUt);
             e.offsetSeconds = static_cast<std::int32_t>(std::lround(clock.OffsetAtUt(day, h.jdUt) * 3600));
             e.category = std::string(events::kHorizonCategory);
             e.kind = std::string(kind.exportKind);
@@ -277,16 +271,8 @@ EventExport CollectEvents(const ChartState& clockAndFiles, CivilDate first, Civi
     s.planetsDb = clockAndFiles.planetsDb;
     const LocalClock& clock = ClockOf(s);
 
-    s.year = first.year;
-    s.month = static_cast<std::int16_t>(first.month);
-    s.day = static_cast<std::int16_t>(first.day);
-    JulianDate(s);
-    const double startUt = s.julianDate;
-    s.year = last.year;
-    s.month = static_cast<std::int16_t>(last.month);
-    s.day = static_cast<std::int16_t>(last.day);
-    JulianDate(s);
-    const double endUt = clock.MidnightAfter(s, s.julianDate, 1);
+    const double startUt = LocalDayUt(s, first.year, first.month, first.day).startUt;
+    const double endUt = LocalDayUt(s, last.year, last.month, last.day).endUt;
     out.zone = !clock.Name().empty()
                    ? clock.Name()
                    : FixedZoneText(static_cast<std::int32_t>(std::lround(clock.OffsetAtUt(s, startUt) * 3600)));
@@ -302,7 +288,7 @@ EventExport CollectEvents(const ChartState& clockAndFiles, CivilDate first, Civi
             continue;
         EventDatabase* db = (moon ? s.moonDb : s.planetsDb).get();
         if (db == nullptr) {
-            out.problems.push_back(std::string(moon ? "moon.db" : "planets.db") + " was not opened");
+            out.problems.push_back(std::string(events::FileNameOf(file)) + " was not opened");
             continue;
         }
         if (!db->isOpen()) {
@@ -330,7 +316,7 @@ EventExport CollectEvents(const ChartState& clockAndFiles, CivilDate first, Civi
                     moon ? std::string(kind->listText) : PlanetEventName(t.table, fields[1]);
                 ExportedEvent e;
                 e.julianDate = jd;
-                e.utSeconds = std::llround((jd - kUnixEpochJd) * kSecondsPerDay);
+                e.utSeconds = UtSecondsOf(jd);
                 e.offsetSeconds = static_cast<std::int32_t>(std::lround(clock.OffsetAtUt(s, jd) * 3600));
                 e.category = kind->category;
                 e.info = ParseEventInfo(fields[2].text());
@@ -342,22 +328,20 @@ EventExport CollectEvents(const ChartState& clockAndFiles, CivilDate first, Civi
                 days.boundsOf(e.utSeconds + e.offsetSeconds, dayStart, dayEnd);
                 // At a place, an eclipse says whether it is seen there, in its line and its
                 // eclipse text, and carries what is seen of it.
-                EventFields shown = fields;
-                if (moon && clockAndFiles.moonHorizon && kind->listInfo && eclipseFailure.empty()) {
-                    const std::string info = fields[2].text();
+                if (moon && kind->listInfo && eclipseFailure.empty()) {
                     try {
-                        e.localEclipse = EclipseHere(clockAndFiles, info, jd);
+                        e.localEclipse = EclipseHere(clockAndFiles, fields[2].text(), jd);
                     } catch (const std::exception& error) {
                         eclipseFailure = error.what();
                     }
-                    if (e.localEclipse) {
-                        const std::string here = EclipseInfoHere(info, *e.localEclipse);
-                        shown[2] = FieldValue(here);
-                        if (!e.info.eclipse.empty()) e.info.eclipse += here.substr(info.size());
-                        e.localLine = LocalEclipseLine(s, *e.localEclipse, dayStart, dayEnd);
-                    }
                 }
-                e.line = EventListLine(s, name, shown, dayStart, dayEnd, kind->listInfo);
+                const EventLines lines =
+                    EventLinesHere(s, name, fields, e.localEclipse, dayStart, dayEnd, kind->listInfo);
+                if (e.localEclipse) {
+                    if (!e.info.eclipse.empty()) e.info.eclipse += lines.infoHere.substr(fields[2].text().size());
+                    e.localLine = lines.placeLine;
+                }
+                e.line = lines.line;
                 e.revisedUtSeconds = revised;
                 if (moon) ++rowsByLocalDay[FloorDiv(e.utSeconds + e.offsetSeconds, kSecondsPerDay)];
                 if (!uids.insert(EventUid(e)).second) {
@@ -377,8 +361,8 @@ EventExport CollectEvents(const ChartState& clockAndFiles, CivilDate first, Civi
             }
             if (!failure.empty()) break;
         }
-        if (failure.empty()) failure = db->contractProblem();
-        if (!failure.empty()) out.problems.push_back(EventFileNote(*db, failure));
+        if (const std::string note = EventFileProblemNote(*db, failure); !note.empty())
+            out.problems.push_back(note);
     }
 
     if (!eclipseFailure.empty()) out.problems.push_back("eclipse at the place unavailable: " + eclipseFailure);
@@ -390,36 +374,43 @@ EventExport CollectEvents(const ChartState& clockAndFiles, CivilDate first, Civi
     return out;
 }
 
+const events::EventKind* ExportedKindOf(const ExportedEvent& e) {
+    for (const EventKind& kind : kEventKinds)
+        if (kind.category == e.category && (kind.exportKind.empty() || kind.exportKind == e.kind)) return &kind;
+    return nullptr;
+}
+
 std::string EventSummary(const ExportedEvent& e) {
-    // The Moon's kinds and the seasons take their words from the table of event
-    // kinds; the planets' from the body and the extreme.
+    // The kind's summary words and its form (events::SummaryForm); a planet's
+    // words come from the body and the extreme.
     const bool max = e.kind == "max";
     const bool min = e.kind == "min";
-    const EventKind* kind = KindOf(e);
-    if (e.category == "season" && kind != nullptr) return std::string(kind->summary);
-    if (e.category == "phase" && kind != nullptr) {
-        std::string text(kind->summary);
-        if (!kind->listInfo) return text;  // the quarters: no size, no eclipse
-        if (!e.info.moonSize.empty()) text += ", " + e.info.moonSize;
-        if (!e.info.eclipse.empty()) text += ", " + e.info.eclipse;
-        return text;
-    }
-    if (e.category == "apsis" && kind != nullptr) {
-        return std::string(kind->summary) + ", " + Grouped(e.info.valueText) +
-               (e.info.unit.empty() ? "" : " " + e.info.unit);
-    }
-    if ((e.category == "declination" || e.category == "latitude") && kind != nullptr) {
-        return std::string(kind->summary) + ", " + ValueWithUnit(e, true);
-    }
-    if (e.category == "planet-distance" && (max || min)) {
-        if (e.body == "Sun")
-            return std::string("Earth at ") + (min ? "perihelion, " : "aphelion, ") + ValueWithUnit(e, false);
-        return e.body + (min ? " closest to Earth, " : " farthest from Earth, ") + ValueWithUnit(e, false);
-    }
-    if (e.category == "planet-declination" && (max || min)) {
-        // A planet's extremes of declination may both lie on one side of the
-        // equator: "farthest south, +10.88°" would read wrong.
-        return e.body + (max ? " at its northernmost, " : " at its southernmost, ") + ValueWithUnit(e, true);
+    if (const EventKind* kind = ExportedKindOf(e)) {
+        const std::string words(kind->summary);
+        switch (kind->summaryForm) {
+        case events::SummaryForm::Words:
+            return words;
+        case events::SummaryForm::WordsSizeEclipse: {
+            std::string text = words;
+            if (!e.info.moonSize.empty()) text += ", " + e.info.moonSize;
+            if (!e.info.eclipse.empty()) text += ", " + e.info.eclipse;
+            return text;
+        }
+        case events::SummaryForm::WordsGroupedValue:
+            return words + ", " + Grouped(e.info.valueText) + (e.info.unit.empty() ? "" : " " + e.info.unit);
+        case events::SummaryForm::WordsSignedValue:
+            return words + ", " + ValueWithUnit(e, true);
+        case events::SummaryForm::BodyDistance:
+            if (!max && !min) break;
+            if (e.body == "Sun")
+                return std::string("Earth at ") + (min ? "perihelion, " : "aphelion, ") + ValueWithUnit(e, false);
+            return e.body + (min ? " closest to Earth, " : " farthest from Earth, ") + ValueWithUnit(e, false);
+        case events::SummaryForm::BodyDeclination:
+            if (!max && !min) break;
+            // A planet's extremes of declination may both lie on one side of the
+            // equator: "farthest south, +10.88°" would read wrong.
+            return e.body + (max ? " at its northernmost, " : " at its southernmost, ") + ValueWithUnit(e, true);
+        }
     }
     if (e.category == events::kHorizonCategory) {
         for (const events::HorizonKind& h : events::kHorizonKinds)

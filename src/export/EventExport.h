@@ -30,14 +30,15 @@ using events::kPhaseEvents;
 using events::kPlanetEvents;
 using events::kSeasonEvents;
 
-// The group set of a comma-separated list of the names phases, apsides,
-// declination, latitude, planets and seasons ("phases,planets"); 0 when a name is unknown
-// or the list is empty. unknown (when given) receives the first unknown name.
+// The group set of a comma-separated list of group names (EventGroupNames(true):
+// the groupName of kEventKinds' rows, and horizon), "phases,planets"; 0 when a
+// name is unknown or the list is empty. unknown (when given) receives the first
+// unknown name.
 unsigned ParseEventGroups(std::string_view list, std::string* unknown = nullptr);
 
-// The group names, each once in table order, for messages and dialogs:
-// {"phases", kPhaseEvents}, ... {"seasons", kSeasonEvents}; withHorizon adds the
-// horizon group last ({"horizon", kHorizonEvents}), which ParseEventGroups takes too.
+// The group names, each once in the order of kEventKinds, for messages, dialogs
+// and help texts: {"phases", kPhaseEvents}, ...; withHorizon adds the horizon
+// group last ({"horizon", kHorizonEvents}), which ParseEventGroups takes too.
 struct EventGroupName {
     std::string_view name;
     EventGroup group;
@@ -67,9 +68,8 @@ struct ExportedEvent {
     std::int64_t utSeconds = 0;     // the instant, seconds from 1970-01-01 0:00 UT
     double julianDate = 0;          // the same instant as the file holds it (JD, UT)
     std::int32_t offsetSeconds = 0; // the local clock's offset east of UT at the instant
-    std::string category;  // phase, apsis, declination, latitude, planet-distance, planet-declination, season
-    std::string kind;      // new/full/first-quarter/last-quarter, apogee/perigee, max/min,
-                           // march-equinox/june-solstice/september-equinox/december-solstice
+    std::string category;  // its kind's category (kEventKinds), or kHorizonCategory
+    std::string kind;      // its kind's export kind, else the information text's min or max
                            // (empty when the row names none)
     std::string body;      // "Moon", or the planets.db body: "Mars", "Sun"
     EventInfo info;        // the value, its unit, supermoon or micromoon, eclipse
@@ -116,7 +116,12 @@ std::string LocalText(std::int64_t utSeconds, std::int32_t offsetSeconds);
 // A fixed offset as a zone: "UTC+05:30", "UTC-08:00", "UTC+00:00".
 std::string FixedZoneText(std::int32_t offsetSeconds);
 
-// A summary to read at a glance: "Full Moon, total lunar eclipse", "First
+// The row of kEventKinds an event is of: the kind of its category whose export
+// kind is its kind, or that takes its kind from the information text; nullptr
+// for a horizon event or an unknown category.
+const events::EventKind* ExportedKindOf(const ExportedEvent& event);
+
+// A summary to read at a glance, as the kind's summaryForm builds it: "Full Moon, total lunar eclipse", "First
 // Quarter Moon", "March equinox",
 // "Moon at perigee, 356,509 km", "Mars closest to Earth, 0.3727 AU",
 // "Earth at perihelion, 0.98334 AU", "Moon farthest north, +28.72°",

@@ -6,7 +6,9 @@
 
 #include "astro/DayNumbers.h"
 #include "astro/ModelPositionSource.h"
+#include "astro/Units.h"
 #include "chart/ChartMath.h"
+#include "events/EventMarks.h"
 #include "export/EventExport.h"
 #include "state/ChartControls.h"
 #include "state/ChartPalette.h"
@@ -15,12 +17,8 @@
 
 namespace {
 
-constexpr double kUnixEpochJd = 2440587.5;  // 1970-01-01 0:00 UT
-constexpr double kKilometresPerAu = 149597870.7;
 constexpr int kMinutesPerDay = 1440;
 
-const char* const kMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                     "July",    "August",   "September", "October", "November", "December"};
 // From Thursday: 1970-01-01 was one.
 const char* const kWeekdays[7] = {"Thu", "Fri", "Sat", "Sun", "Mon", "Tue", "Wed"};
 
@@ -59,17 +57,13 @@ QString MomentText(const ChartState& chart, const ReadoutMoment& moment) {
     return QStringLiteral("%1 %2 %3 %4, %5:%6 %7")
         .arg(QLatin1String(kWeekdays[weekday]))
         .arg(moment.day)
-        .arg(QLatin1String(kMonthNames[moment.month - 1]))
+        .arg(QLatin1String(MonthName(moment.month)))
         .arg(moment.year)
         .arg(moment.hour)
         .arg(moment.minute, 2, 10, QLatin1Char('0'))
         .arg(ZoneAbbreviation(chart, moment));
 }
 
-// Where marks stand above the plot (twips, y down): the planets' circles of
-// radius 45 around y 350, the ticks and markers from their band's top to 570.
-constexpr double kCircleTop = 305;
-constexpr double kCircleBottom = 395;
 // Ticks stand at the first sample after the model's turning point, hours from the
 // event file's instant near a flat extreme: 3 pixels either way.
 constexpr double kMarkToleranceTwips = 45;
@@ -161,7 +155,7 @@ std::optional<ChartReadout> ReadoutAt(const ChartState& chart, const ChartSelect
     readout.phaseAngle = s.phaseAngle;
     readout.band = PhaseBandName(s.phaseAngle);
     readout.distanceAu = s.moonDistance;
-    readout.distanceKm = s.moonDistance * kKilometresPerAu;
+    readout.distanceKm = s.moonDistance * astro::kKilometresPerAu;
     readout.declination = s.moonDeclination;
     readout.latitude = s.moonLatitude;
     readout.text = QStringLiteral("%1   Phase %2\u00B0 (%3)   Distance %4 km   Declination %5   Latitude %6")
@@ -190,36 +184,27 @@ std::vector<ChartMark> ChartMarks(const ChartState& chart, const ChartSelection&
     const int day = intraday ? static_cast<int>(chart::CaptionNumber(selection.dayCaption())) : 1;
     const CivilDate first{year, month, day};
     const CivilDate last{year, month, intraday ? day : selection.monthLength()};
-    const unsigned groups = kPhaseEvents | kApsisEvents | kDeclinationEvents | kLatitudeEvents | kPlanetEvents;
-    const EventExport events = CollectEvents(chart, first, last, groups);
+    // The groups of the kinds that have a mark (events/EventMarks.h).
+    const EventExport collected = CollectEvents(chart, first, last, events::MarkedGroups());
 
     // The first local midnight of the chart, on UT.
-    ChartState start;
-    start.tzOffset = chart.tzOffset;
-    start.localClock = chart.localClock;
-    start.year = year;
-    start.month = static_cast<std::int16_t>(month);
-    start.day = static_cast<std::int16_t>(day);
-    JulianDate(start);
+    const ChartState start = LocalMidnight(chart, year, month, day);
     const double startUt = start.julianDate;
     const double startOffsetDays = ClockOf(chart).OffsetAtLocal(start) / 24;
 
-    for (const ExportedEvent& e : events.events) {
+    for (const ExportedEvent& e : collected.events) {
+        const events::EventKind* kind = ExportedKindOf(e);
+        if (kind == nullptr) continue;
+        // Where the mark stands above the plot: a marker's band, a circle's.
+        const std::optional<events::MarkBand> band = events::MarkBandOf(kind->id);
+        if (!band) continue;  // the quarters have no mark
+        // The monthly chart ticks declination and latitude only while their curves are shown.
+        if (!intraday && ((kind->group == kDeclinationEvents && !selection.showDeclination()) ||
+                          (kind->group == kLatitudeEvents && !selection.showLatitude())))
+            continue;
         ChartMark mark;
-        if (e.category == "planet-distance" || e.category == "planet-declination") {
-            mark.topTwips = kCircleTop;
-            mark.bottomTwips = kCircleBottom;
-        } else if (e.category == "phase" && (e.kind == "new" || e.kind == "full")) {
-            mark.topTwips = chart::kPhaseMarkerTop;
-        } else if (e.category == "apsis") {
-            mark.topTwips = chart::kDistanceMarkerTop;
-        } else if ((e.category == "declination" && (intraday || selection.showDeclination())) ||
-                   (e.category == "latitude" && (intraday || selection.showLatitude()))) {
-            mark.topTwips = chart::kAngleMarkerTop;
-        } else {
-            continue;  // quarters have no mark
-        }
-        if (mark.bottomTwips == 0) mark.bottomTwips = chart::kMarkerBottom;
+        mark.topTwips = band->top;
+        mark.bottomTwips = band->bottom;
         const double jdUt = e.julianDate;
         if (intraday) {
             // The intraday chart runs in time elapsed from the day's first midnight.

@@ -22,6 +22,7 @@
 #include <optional>
 #include <vector>
 
+#include "state/ChartPalette.h"
 #include "state/ChartState.h"
 
 class ChartSelection;
@@ -41,7 +42,7 @@ struct ReadoutMoment {
 struct ChartReadout {
     ReadoutMoment moment;
     double phaseAngle = 0;       // degrees, 0..360
-    const char* band = "";       // "Green", "Red", "Yellow" or "Black"
+    const char* band = "";       // PhaseBandName: "Green", "Red", "Yellow" or "Black"
     double distanceAu = 0;
     double distanceKm = 0;
     double declination = 0;      // degrees

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr double kUnixEpochJd = 2440587.5;  // 1970-01-01 0:00 UT
 constexpr std::int64_t kSecondsPerDay = 86400;
 
 // Seconds from 1970 UT, to the millisecond: an instant on a whole second, such as

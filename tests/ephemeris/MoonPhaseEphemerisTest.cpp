@@ -127,7 +127,6 @@ TEST(MoonPhaseEphemerisTest, ListedPhaseNamesItsDayOnEitherSideOfMidnight) {
         {180, "fullnew", "'F'", "Full Moon", "Waxing Gibbous", "Waning Gibbous", 2460335.2},
         {270, "quarters", "'L'", "Last Quarter", "Waning Gibbous", "Waning Crescent", 2460343.6},
     };
-    constexpr double kUnixEpochJd = 2440587.5;
     constexpr double kListedFromMidnightDays = 3.0 / 1440;
     for (const Mode& mode : modes) {
         ChartState source;

@@ -8,6 +8,8 @@
 #include "EventFixtures.h"
 #include "astro/DayNumbers.h"
 #include "events/EventDatabase.h"
+#include "events/EventReads.h"
+#include "events/EventRowChecks.h"
 
 namespace {
 

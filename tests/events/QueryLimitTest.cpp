@@ -5,6 +5,7 @@
 
 #include "EventFixtures.h"
 #include "events/EventDatabase.h"
+#include "events/EventRowChecks.h"
 
 namespace {
 

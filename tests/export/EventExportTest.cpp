@@ -17,6 +17,7 @@
 #include "output/OutputFile.h"
 #include "tests/chart/ChartTestSupport.h"
 #include "zones/NamedZone.h"
+#include "events/EventRowChecks.h"
 
 namespace {
 

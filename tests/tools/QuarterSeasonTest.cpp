@@ -249,7 +249,7 @@ TEST_F(GeneratedFiles, EachMomentMeetsItsDefinitionWithinASecond)
                 ASSERT_NE(quarter, -1) << where;
                 const Position moon = ephemeris.Compute(Body::Moon, row.jdUt, Frame::ApparentEcliptic);
                 seconds = secondsFromTarget(moon[0] - sun[0], 90.0 * quarter, moon[3] - sun[3]);
-                const double distanceKm = ephemeris.Compute(Body::Moon, row.jdUt, Frame::Geometric)[2] * kKmPerAu;
+                const double distanceKm = ephemeris.Compute(Body::Moon, row.jdUt, Frame::Geometric)[2] * kKilometresPerAu;
                 const long km = std::stol(row.info);
                 EXPECT_NEAR(static_cast<double>(km), distanceKm, kDistanceToleranceKm) << where;
                 if (source.fromQuarters) {

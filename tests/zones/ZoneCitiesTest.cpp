@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr double kUnixEpochJd = 2440587.5;
-
 const char* const kZoneTab =
     "#codes\tcoordinates\tTZ\tcomments\n"
     "DE,DK,NO,SE,SJ\t+5230+01322\tEurope/Berlin\tmost of Germany\n"

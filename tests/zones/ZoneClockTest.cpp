@@ -9,22 +9,10 @@
 
 #include "astro/DayNumbers.h"
 #include "state/ChartState.h"
+#include "tests/astro/Moment.h"
 #include "zones/NamedZone.h"
 
 namespace {
-
-constexpr double kUnixEpochJd = 2440587.5;
-
-// A local civil moment in a state.
-ChartState Moment(int year, int month, int day, int hour, int minute) {
-    ChartState s;
-    s.year = year;
-    s.month = static_cast<std::int16_t>(month);
-    s.day = static_cast<std::int16_t>(day);
-    s.hour = hour;
-    s.minute = minute;
-    return s;
-}
 
 // Julian date (UT) of a UT calendar moment.
 double JdUt(int year, int month, int day, int hour, int minute, int second = 0) {

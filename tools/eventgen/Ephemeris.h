@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "astro/Units.h"
 #include "ephemeris/EphemerisPositionSource.h"
 
 namespace selwick::eventgen {
@@ -31,7 +32,7 @@ public:
 using ephemeris::kDefaultEphemerisDir;
 
 /// IAU 2012 astronomical unit in km, the value Swiss Ephemeris uses.
-inline constexpr double kKmPerAu = 149597870.7;
+using astro::kKilometresPerAu;
 
 enum class Body { Sun, Moon, Mercury, Venus, Mars, Jupiter, Saturn, Uranus, Neptune, Pluto };
 

@@ -4,6 +4,8 @@
 
 #include "UtTime.h"
 #include "events/EventDatabase.h"
+#include "events/EventReads.h"
+#include "events/EventRowChecks.h"
 
 #include <sqlite3.h>
 

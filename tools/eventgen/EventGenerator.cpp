@@ -192,7 +192,7 @@ GeneratedEvents GenerateEvents(const GeneratorOptions &options)
     searches.push_back([&](const EphemerisSession &ephemeris) {
         Channel channel = [&ephemeris](double jdUt, std::span<RateSample> out) {
             const Position geometric = ephemeris.Compute(Body::Moon, jdUt, Frame::Geometric);
-            out[0] = {geometric[2] * kKmPerAu, geometric[5] * kKmPerAu};
+            out[0] = {geometric[2] * kKilometresPerAu, geometric[5] * kKilometresPerAu};
         };
         const auto series =
             ScanChannel(channel, beginJd - kMoonMarginDays, endJd + kMoonMarginDays, kMoonDistanceStepDays,

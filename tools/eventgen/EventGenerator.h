@@ -29,14 +29,16 @@
 #include <string>
 #include <vector>
 
+#include "astro/DayNumbers.h"
+
 namespace selwick::eventgen {
 
 /// Years the generator accepts: sepl_18.se1 and semo_18.se1 cover 1800-01-01 to
 /// 2399-12-31, and the search looks 800 days beyond both ends of the span.
 inline constexpr int kFirstYear = 1803;
 inline constexpr int kLastYear = 2396;
-inline constexpr int kDefaultFromYear = 1900;
-inline constexpr int kDefaultToYear = 2100;
+inline constexpr int kDefaultFromYear = kFirstChartYear;
+inline constexpr int kDefaultToYear = kLastChartYear;
 
 /// The least swing, in degrees, that makes a declination or latitude extreme a
 /// turning of its own (wobbles of arcseconds near a slow planet's turning are not).

@@ -113,7 +113,7 @@ std::vector<Phase> FindPhases(const EphemerisSession &ephemeris, double beginJd,
         if (roundedJd < beginJd)
             continue;
         const Position moon = ephemeris.Compute(Body::Moon, jdUt, Frame::Geometric);
-        phases.push_back({roundedJd, quarter, moon[2] * kKmPerAu});
+        phases.push_back({roundedJd, quarter, moon[2] * kKilometresPerAu});
     }
     return phases;
 }

@@ -8,7 +8,6 @@
 namespace selwick::eventgen {
 namespace {
 
-constexpr double kUnixEpochJd = 2440587.5;
 constexpr std::int64_t kSecondsPerDay = 86400;
 
 } // namespace
