@@ -2,7 +2,6 @@
 // one-year table of the printed almanacs (.txt, or as a PDF page) or one CSV
 // row a day (.csv).
 #include <QCoreApplication>
-#include <QGuiApplication>
 
 #include <algorithm>
 #include <cctype>
@@ -24,23 +23,6 @@
 namespace {
 
 enum class AlmanacFormat { Text, Csv, Pdf };
-
-// The PDF's font needs a QGuiApplication, on the offscreen platform as render's
-// drawings have it (main sets QT_QPA_PLATFORM), its complaint about a missing
-// runtime folder kept off standard error.
-void EnsureGuiApplication() {
-    if (QCoreApplication::instance()) return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static const QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-            if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR"))) return;
-            if (previous) previous(type, context, message);
-        });
-    static int argc = 1;
-    static char name[] = "selwick-cli";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-}
 
 std::string LowerExtension(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');

@@ -72,23 +72,6 @@ ChartRequest ParseChartRequest(const CliOptions& options, const UtClock& now) {
     return r;
 }
 
-// Fonts need a QGuiApplication; it runs on the offscreen platform, whatever
-// QT_QPA_PLATFORM says, since the verbs draw no window and must run without a display.
-void EnsureGuiApplication() {
-    if (QCoreApplication::instance()) return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform asks for a runtime folder it never uses; keep its
-    // complaint about a missing XDG_RUNTIME_DIR off standard error.
-    static const QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-            if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR"))) return;
-            if (previous) previous(type, context, message);
-        });
-    static int argc = 1;
-    static char name[] = "selwick-cli";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-}
 
 
 // One chart with its own state, surface, selection and texts, and the two event
@@ -368,4 +351,20 @@ int RunSamples(const std::vector<std::string>& args, const UtClock& now) {
     });
     std::cout << csv.str();
     return 0;
+}
+
+void EnsureGuiApplication() {
+    if (QCoreApplication::instance()) return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform asks for a runtime folder it never uses; keep its
+    // complaint about a missing XDG_RUNTIME_DIR off standard error.
+    static const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR"))) return;
+            if (previous) previous(type, context, message);
+        });
+    static int argc = 1;
+    static char name[] = "selwick-cli";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
 }

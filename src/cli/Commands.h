@@ -35,5 +35,10 @@ int RunAlmanac(const std::vector<std::string>& args);
 // package; a verb never falls back to the model's values.
 std::shared_ptr<const PositionSource> OpenEphemeris();
 
+// Fonts need a QGuiApplication; this starts one on the offscreen platform,
+// whatever QT_QPA_PLATFORM says, since the verbs draw no window and must run
+// without a display. Once a process; later calls do nothing.
+void EnsureGuiApplication();
+
 // The usage text of every verb.
 const std::string& UsageText();

@@ -21,14 +21,15 @@
 #include <exception>
 #include <utility>
 
+#include "astro/DayNumbers.h"
 #include "export/EventExport.h"
 #include "export/ExportFormats.h"
 #include "ui/UiServices.h"
 
 namespace {
 
-const QDate kFirstDay(1900, 1, 1);
-const QDate kLastDay(2100, 12, 31);
+const QDate kFirstDay(kFirstChartDate.year, kFirstChartDate.month, kFirstChartDate.day);
+const QDate kLastDay(kLastChartDate.year, kLastChartDate.month, kLastChartDate.day);
 
 QDate Clamp(QDate date) {
     if (!date.isValid() || date < kFirstDay) return kFirstDay;

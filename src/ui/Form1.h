@@ -39,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "astro/DayNumbers.h"
 #include "state/ChartState.h"
 #include "surface/DrawingSurface.h"
 #include "surface/RecordingSurface.h"
@@ -232,8 +233,8 @@ private:
     class ControlTexts;
 
     // The years the selection covers.
-    static constexpr int kFirstYear = 1900;
-    static constexpr int kLastYear = 2100;
+    static constexpr int kFirstYear = kFirstChartYear;
+    static constexpr int kLastYear = kLastChartYear;
     // date within kFirstYear..kLastYear (the first day for an invalid date).
     static QDate ClampToChartRange(const QDate& date);
 

@@ -19,6 +19,7 @@
 #include <functional>
 #include <utility>
 
+#include "astro/DayNumbers.h"
 #include "ui/ChartPicture.h"
 #include "ui/ChartPrint.h"
 #include "ui/PlaceOption.h"
@@ -34,10 +35,6 @@ const char* const kTimeZoneItems[26] = {
     "-5 (EST)", "-4 ",      "-3 ",      "-2 ",      "-1",       "0 (GMT, UT)\t\t\t",
     "+1 (CET)", "+2 (EET)", "+3",       "+4",       "+5 ",      "+ 5:30 (IST)",
     "+6",       "+7",       "+8 (CCT)", "+9 (JST)", "+10",      "+11",      "+12"};
-
-const char* const kMonthNames[12] = {"January", "February", "March",     "April",
-                                     "May",     "June",     "July",      "August",
-                                     "September", "October", "November", "December"};
 
 // Colours of the window (0x00BBGGRR).
 constexpr std::uint32_t kCaptionGrey = 0xE0E0E0;
@@ -188,7 +185,7 @@ void Form1::createControls() {
     // The month list lies beneath the chart and is never shown.
     List2 = new QListWidget(client);
     List2->setGeometry(TwipsRect(6120, 960, 1575, 1035));
-    for (const char* name : kMonthNames) List2->addItem(QString::fromLatin1(name));
+    for (int month = 1; month <= 12; ++month) List2->addItem(QString::fromLatin1(MonthName(month)));
     List2->setVisible(false);
     List2->setEnabled(false);
 

@@ -7,10 +7,12 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include "astro/DayNumbers.h"
+
 namespace {
 
-const QDate kFirstDate(1900, 1, 1);
-const QDate kLastDate(2100, 12, 31);
+const QDate kFirstDate(kFirstChartDate.year, kFirstChartDate.month, kFirstChartDate.day);
+const QDate kLastDate(kLastChartDate.year, kLastChartDate.month, kLastChartDate.day);
 
 // The most characters of a refused text that its reason quotes: a date in any
 // form is far shorter, and a pasted page must not push the buttons away.
@@ -79,8 +81,9 @@ TypedDate ParseTypedDate(const QString& typed, const QLocale& locale) {
                                       .arg(Quoted(text), example)};
     }
     if (date < kFirstDate || date > kLastDate)
-        return {std::nullopt, QStringLiteral("%1 lies outside the chart's years: 1900-01-01 to 2100-12-31.")
-                                  .arg(date.toString(Qt::ISODate))};
+        return {std::nullopt, QStringLiteral("%1 lies outside the chart's years: %2 to %3.")
+                                  .arg(date.toString(Qt::ISODate), kFirstDate.toString(Qt::ISODate),
+                                       kLastDate.toString(Qt::ISODate))};
     return {date, QString()};
 }
 
