@@ -12,7 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fontconfig tzdata
   librsvg2-bin poppler-utils
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   help2man dpkg-dev file lintian appstream desktop-file-utils
 )
 if [ "${SELWICK_WITH_DISPLAY_TOOLS:-0}" = 1 ]; then

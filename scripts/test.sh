@@ -2,6 +2,7 @@
 # Installs what is missing, builds, and runs every test: once in the normal build
 # (build/) and once built with AddressSanitizer and UndefinedBehaviorSanitizer
 # (build-sanitize/), and builds and checks the Debian package (scripts/package.sh).
+# First, the C++ sources must follow .clang-format (scripts/check-format.sh).
 # Any test failure, sanitizer finding or package error fails the run.
 # SELWICK_SKIP_SANITIZE=1 runs the normal build only.
 set -euo pipefail
@@ -9,6 +10,9 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/ensure-deps.sh"
 export QT_QPA_PLATFORM=offscreen
 jobs="$(nproc)"
+
+echo "== Formatting of the C++ sources (.clang-format)"
+"$root/scripts/check-format.sh"
 
 echo "== Build and test: $root/build"
 "$root/scripts/build.sh"
