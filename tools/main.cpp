@@ -9,8 +9,7 @@
 
 #include <unistd.h>
 
-int main(int argc, char **argv)
-{
+int main(int argc, char** argv) {
     // Swiss Ephemeris lets SE_EPHE_PATH override any folder it is given; the
     // files must come from --ephe DIR or swe-basic-data's folder, as documented.
     unsetenv("SE_EPHE_PATH");

@@ -7,12 +7,12 @@
 #include "bench/support/BenchEventFiles.h"
 
 #include "chart/ChartRedraw.h"
-#include "surface/DrawingSurface.h"
 #include "chart/FixedSelection.h"
-#include "surface/ChartDocuments.h"
 #include "ephemeris/EphemerisPositionSource.h"
 #include "ephemeris/MoonHorizonSource.h"
 #include "events/EventDatabase.h"
+#include "surface/ChartDocuments.h"
+#include "surface/DrawingSurface.h"
 #include "zones/NamedZone.h"
 
 namespace {
@@ -108,7 +108,6 @@ void BM_RedrawChartMonthlyEphemerisWarm(benchmark::State& bench) { RedrawWithEph
 BENCHMARK(BM_RedrawChartMonthlyEphemerisWarm)->Unit(benchmark::kMicrosecond);
 void BM_RedrawChartIntradayEphemerisCold(benchmark::State& bench) { RedrawWithEphemeris(bench, true, true); }
 BENCHMARK(BM_RedrawChartIntradayEphemerisCold)->Unit(benchmark::kMicrosecond);
-
 
 // The intraday chart at Berlin with Show Altitude: the altitude at all 480
 // samples, the day's rises and sets, the lists' horizon lines; the place's nodes

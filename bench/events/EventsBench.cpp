@@ -6,11 +6,11 @@
 
 #include "bench/support/BenchEventFiles.h"
 
-#include "surface/DrawingSurface.h"
 #include "chart/FixedSelection.h"
 #include "events/DayEvents.h"
 #include "events/EventDatabase.h"
 #include "events/EventReads.h"
+#include "surface/DrawingSurface.h"
 
 namespace {
 

@@ -14,8 +14,7 @@ using namespace selwick::eventgen;
 
 namespace {
 
-void BM_GenerateOneYearOneThread(benchmark::State &state)
-{
+void BM_GenerateOneYearOneThread(benchmark::State& state) {
     GeneratorOptions options;
     options.fromYear = options.toYear = 2000;
     options.threads = 1;
@@ -26,8 +25,7 @@ void BM_GenerateOneYearOneThread(benchmark::State &state)
 }
 BENCHMARK(BM_GenerateOneYearOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_VerifyOneYear(benchmark::State &state)
-{
+void BM_VerifyOneYear(benchmark::State& state) {
     std::string dir = (std::filesystem::temp_directory_path() / "selwick-eventgen-bench-XXXXXX").string();
     if (mkdtemp(dir.data()) == nullptr) {
         state.SkipWithError("mkdtemp failed");
@@ -45,4 +43,4 @@ void BM_VerifyOneYear(benchmark::State &state)
 }
 BENCHMARK(BM_VerifyOneYear)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

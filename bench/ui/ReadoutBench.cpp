@@ -92,7 +92,6 @@ void BM_MarksFirstRead(benchmark::State& state) {
         benchmark::DoNotOptimize(form.markAt({60, 35}));
     }
 }
-BENCHMARK(BM_MarksFirstRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(21)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_MarksFirstRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(21)->ReportAggregatesOnly(true);
 
 }  // namespace

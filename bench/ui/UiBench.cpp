@@ -41,7 +41,10 @@ void BM_ClickLeftOfPlotInJanuary(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ClickLeftOfPlotInJanuary)
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(41)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(41)
     ->ReportAggregatesOnly(true);
 
 void BM_ClickOnDayToIntraday(benchmark::State& state) {
@@ -57,7 +60,10 @@ void BM_ClickOnDayToIntraday(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ClickOnDayToIntraday)
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(41)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(41)
     ->ReportAggregatesOnly(true);
 
 void BM_StartupToFirstChart(benchmark::State& state) {
@@ -74,7 +80,10 @@ void BM_StartupToFirstChart(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartupToFirstChart)
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(21)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(21)
     ->ReportAggregatesOnly(true);
 
 }  // namespace

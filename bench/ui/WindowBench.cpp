@@ -40,13 +40,13 @@ void RedrawAndPaint(benchmark::State& state, QSize window, bool intraday) {
     state.counters["chartHeight"] = form.Picture9->height();
 }
 
-#define SELWICK_DAY_STEP_BENCHMARK(name, window, intraday)                            \
+#define SELWICK_DAY_STEP_BENCHMARK(name, window, intraday)                          \
     void name(benchmark::State& state) { RedrawAndPaint(state, window, intraday); } \
-    BENCHMARK(name)                                                                   \
-        ->Unit(benchmark::kMillisecond)                                               \
-        ->UseRealTime()                                                               \
-        ->Iterations(1)                                                               \
-        ->Repetitions(41)                                                             \
+    BENCHMARK(name)                                                                 \
+        ->Unit(benchmark::kMillisecond)                                             \
+        ->UseRealTime()                                                             \
+        ->Iterations(1)                                                             \
+        ->Repetitions(41)                                                           \
         ->ReportAggregatesOnly(true)
 
 SELWICK_DAY_STEP_BENCHMARK(BM_DayStepAt1600x1000, QSize(1600, 1000), false);

@@ -28,9 +28,7 @@ CalendarTerms Terms(const ChartState& s) {
 
 // (hour - offset) / 24, the offset coming from the state's clock: for a fixed
 // offset, tzOffset widened from single precision.
-double DayFraction(const ChartState& s) {
-    return (static_cast<double>(s.hour) - ClockOf(s).OffsetAtLocal(s)) / 24;
-}
+double DayFraction(const ChartState& s) { return (static_cast<double>(s.hour) - ClockOf(s).OffsetAtLocal(s)) / 24; }
 
 }  // namespace
 
@@ -39,8 +37,8 @@ void JulianDate(ChartState& s) {
     const std::int32_t years = 367 * s.year;
     // Added left to right: the whole-day terms are exact, so the result is fixed
     // to the last digit by the order of the two fractional terms.
-    s.julianDate = static_cast<double>(years) - t.b + t.c + (s.day + t.gregorianDays) + 1721013.5 +
-                   DayFraction(s) + s.minute / 1440.0;
+    s.julianDate = static_cast<double>(years) - t.b + t.c + (s.day + t.gregorianDays) + 1721013.5 + DayFraction(s) +
+                   s.minute / 1440.0;
 }
 
 ChartState LocalMidnight(const ChartState& clock, int year, int month, int day) {
@@ -62,6 +60,6 @@ LocalDaySpan LocalDayUt(const ChartState& clock, int year, int month, int day) {
 double DayNumber(const ChartState& s) {
     const CalendarTerms t = Terms(s);
     const std::int32_t years = 367 * (s.year - 2000);
-    return static_cast<double>(years) - t.b + t.c + (s.day + t.gregorianDays) + 3470 +
-           DayFraction(s) + s.minute / 1440.0;
+    return static_cast<double>(years) - t.b + t.c + (s.day + t.gregorianDays) + 3470 + DayFraction(s) +
+           s.minute / 1440.0;
 }

@@ -106,8 +106,10 @@ constexpr CivilDate CivilFromDays(std::int64_t days) {
 // divisible by 400 (the tests applied in this order).
 constexpr int MonthLength(int year, int month) {
     switch (month) {
-    case 4: case 6: case 9: case 11:
-        return 30;
+    case 4:
+    case 6:
+    case 9:
+    case 11: return 30;
     case 2: {
         int days = 28;
         if (year % 4 == 0) days = 29;
@@ -115,7 +117,6 @@ constexpr int MonthLength(int year, int month) {
         if (year % 400 == 0) days = 29;
         return days;
     }
-    default:
-        return 31;
+    default: return 31;
     }
 }

@@ -44,8 +44,7 @@ double ParallacticAngle(double hourAngleDeg, double latitudeDeg, double decDeg) 
 
 double GreenwichMeanSiderealDeg(double jdUt) {
     const double t = (jdUt - 2451545.0) / 36525;
-    return Wrap360(280.46061837 + 360.98564736629 * (jdUt - 2451545.0) + 0.000387933 * t * t -
-                   t * t * t / 38710000);
+    return Wrap360(280.46061837 + 360.98564736629 * (jdUt - 2451545.0) + 0.000387933 * t * t - t * t * t / 38710000);
 }
 
 SunMoonEquatorial ModelSunMoonEquatorial(const ChartState& state) {

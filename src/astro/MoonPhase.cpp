@@ -64,9 +64,9 @@ double LastNewMoonUt(const ChartState& source, double jdUt) {
     double t = jdUt - ElongationAtUt(source, jdUt) / kElongationDegreesPerDay;
     for (int pass = 0; pass < 12; ++pass) {
         const double error = Wrap180(ElongationAtUt(source, t));
-        const double rate = Wrap180(ElongationAtUt(source, t + kRateHalfSpanDays) -
-                                    ElongationAtUt(source, t - kRateHalfSpanDays)) /
-                            (2 * kRateHalfSpanDays);
+        const double rate =
+            Wrap180(ElongationAtUt(source, t + kRateHalfSpanDays) - ElongationAtUt(source, t - kRateHalfSpanDays)) /
+            (2 * kRateHalfSpanDays);
         const double step = -error / rate;
         t += step;
         if (std::fabs(step) < kNewMoonStepDays) break;

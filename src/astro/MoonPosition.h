@@ -11,16 +11,16 @@
 
 // Every quantity of one model evaluation, for tests and diagnostics.
 struct MoonPositionDetail {
-    double d;                                  // day number
+    double d;                                       // day number
     double wS, eS, MS, obliquity, LS, ES, lambdaS;  // Sun
-    double N, i, w, a, e, M;                   // Moon's elements
-    double E;                                  // eccentric anomaly
-    int passes;                                // Newton passes made (1..10)
-    double r, v, lambda0, beta0;               // unperturbed orbit position
-    double LM, D, F;                           // arguments of the corrections
-    double dLambda, dBeta, dR;                 // corrections
-    double lambda, beta;                       // final ecliptic position (beta after the wrap)
-    double distance, declination, phaseAngle;  // outputs
+    double N, i, w, a, e, M;                        // Moon's elements
+    double E;                                       // eccentric anomaly
+    int passes;                                     // Newton passes made (1..10)
+    double r, v, lambda0, beta0;                    // unperturbed orbit position
+    double LM, D, F;                                // arguments of the corrections
+    double dLambda, dBeta, dR;                      // corrections
+    double lambda, beta;                            // final ecliptic position (beta after the wrap)
+    double distance, declination, phaseAngle;       // outputs
 };
 
 // Evaluates the model for the moment held in state (year, month, day, hour, minute,

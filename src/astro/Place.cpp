@@ -97,8 +97,10 @@ struct Angle {
 bool ReadAngle(Scanner& in, Angle& angle, std::string& why) {
     in.skipBlanks();
     bool negative = false;
-    if (in.take("-")) negative = angle.signed_ = true;
-    else if (in.take("+")) angle.signed_ = true;
+    if (in.take("-"))
+        negative = angle.signed_ = true;
+    else if (in.take("+"))
+        angle.signed_ = true;
     double value = 0;
     if (!in.number(value)) return false;
     // The angle ends after its last part, not after the blanks that follow it.
@@ -179,8 +181,10 @@ PlaceParse ParsePlace(std::string_view text) {
     if (!in.atEnd() && in.position() == afterLongitude) return Refuse(notAPlace + std::string(kForms));
     if (!in.atEnd() || comma) {
         bool negative = false;
-        if (in.take("-")) negative = true;
-        else in.take("+");
+        if (in.take("-"))
+            negative = true;
+        else
+            in.take("+");
         double metres = 0;
         if (!in.number(metres))
             return Refuse(notAPlace + (comma ? "the elevation must be a number of metres" : std::string(kForms)));

@@ -35,9 +35,7 @@ double MiddleY(const ChartState& s) { return s.plotTop + s.plotHeight / 2.0; }
 int16_t BottomY(const ChartState& s) { return Sum16(s.plotTop, s.plotHeight); }
 double ColumnX(const ChartState& s, int i) { return s.plotLeft + static_cast<double>(s.columnWidth) * i; }
 
-void DrawFrame(const ChartState& s, ChartSurface& g) {
-    g.LineBox(s.plotLeft, s.plotTop, s.plotWidth, s.plotHeight);
-}
+void DrawFrame(const ChartState& s, ChartSurface& g) { g.LineBox(s.plotLeft, s.plotTop, s.plotWidth, s.plotHeight); }
 
 void DrawScaleLines(const ChartState& s, ChartSurface& g) {
     const int16_t left = Sum16(s.plotLeft, -60);
@@ -80,8 +78,7 @@ void DrawInnerScaleLines(const ChartState& s, ChartSurface& g) {
 // Grey middle line; leaves the foreground silver for the column lines.
 void DrawMiddleLine(const ChartState& s, ChartSurface& g) {
     g.ForeColor(chart::kGrey);
-    g.Line(Sum16(s.plotLeft, 15), F(MiddleY(s)), Sum16(Sum16(s.plotLeft, s.plotWidth), -15),
-           F(MiddleY(s)));
+    g.Line(Sum16(s.plotLeft, 15), F(MiddleY(s)), Sum16(Sum16(s.plotLeft, s.plotWidth), -15), F(MiddleY(s)));
     g.ForeColor(chart::kSilver);
 }
 
@@ -182,9 +179,9 @@ void DrawMonthlyGrid(ChartContext& chart) {
 // for a one-hour change; 24 for a day the clock skipped, which stays empty).
 std::int16_t IntradayColumns(const ChartContext& chart) {
     const ChartState& s = chart.state;
-    const int minutes = ClockOf(s).DayMinutes(
-        s, static_cast<int>(chart::CaptionNumber(chart.selection.yearCaption())),
-        chart.selection.monthIndex() + 1, static_cast<int>(chart::CaptionNumber(chart.selection.dayCaption())));
+    const int minutes = ClockOf(s).DayMinutes(s, static_cast<int>(chart::CaptionNumber(chart.selection.yearCaption())),
+                                              chart.selection.monthIndex() + 1,
+                                              static_cast<int>(chart::CaptionNumber(chart.selection.dayCaption())));
     if (minutes <= 0 || minutes == 24 * 60) return kIntradayColumns;
     return static_cast<std::int16_t>((minutes + 59) / 60);
 }

@@ -19,9 +19,7 @@ namespace chart {
 // Chart values, in double precision from the model's outputs.
 inline double DeclinationValue(double declinationDegrees) { return declinationDegrees / 0.286; }
 inline double LatitudeValue(double latitudeDegrees) { return latitudeDegrees / 0.052; }
-inline double DistanceValue(double distanceAu) {
-    return (distanceAu - 0.00255013368) * 586666.651022;
-}
+inline double DistanceValue(double distanceAu) { return (distanceAu - 0.00255013368) * 586666.651022; }
 // 100 at New Moon (0 or 360 degrees), 0 at the quarters, -100 at Full Moon.
 inline double PhaseValue(double phaseAngle) { return (std::fabs(180 - phaseAngle) - 90) / 0.9; }
 // The Moon's altitude at a place, -90..90 degrees, on the chart's -100..100.
@@ -94,9 +92,7 @@ inline constexpr long kUnixEpochDaySerial = 25569;
 
 // Days from 1899-12-30 (day 0) to a Gregorian date; month and day may run past
 // their ranges and are carried.
-inline long DaySerial(int year, int month, int day) {
-    return DaysFromCivil(year, month, day) + kUnixEpochDaySerial;
-}
+inline long DaySerial(int year, int month, int day) { return DaysFromCivil(year, month, day) + kUnixEpochDaySerial; }
 
 // Saturday (remainder 0) or Sunday (remainder 1) of the day count from 1899-12-30.
 inline bool IsWeekendDay(int year, int month, int day) {
@@ -105,8 +101,6 @@ inline bool IsWeekendDay(int year, int month, int day) {
 }
 
 // A control's caption as a whole number, 0 when it holds none.
-inline long CaptionNumber(const std::string& caption) {
-    return std::strtol(caption.c_str(), nullptr, 10);
-}
+inline long CaptionNumber(const std::string& caption) { return std::strtol(caption.c_str(), nullptr, 10); }
 
 }  // namespace chart

@@ -15,11 +15,11 @@
 #include "astro/ModelPositionSource.h"
 #include "chart/ChartMath.h"
 #include "chart/ChartSamples.h"
-#include "surface/ChartSurface.h"
 #include "chart/VectorState.h"
 #include "events/DayEvents.h"
 #include "events/EventDatabase.h"
 #include "events/EventReads.h"
+#include "surface/ChartSurface.h"
 
 namespace {
 
@@ -46,8 +46,8 @@ void FillSample(ChartState& s, long i, double momentXTwips, ChartSample& sample)
 // moment and unrounded height for surfaces finer than the chart's pixels.
 void PlotValue(const ChartState& s, ChartSurface& g, const ChartSample& sample, double value) {
     const double exactY = chart::ChartYExact(s.plotTop, s.plotHeight, value);
-    g.CurveDot(sample.xTwips, static_cast<float>(chart::ChartY(s.plotTop, s.plotHeight, value)),
-               sample.momentXTwips, exactY);
+    g.CurveDot(sample.xTwips, static_cast<float>(chart::ChartY(s.plotTop, s.plotHeight, value)), sample.momentXTwips,
+               exactY);
 }
 
 void PlotSample(ChartContext& chart, const ChartSample& sample, bool declination, bool latitude) {
@@ -116,8 +116,7 @@ void DrawMonthlyCurves(ChartContext& chart, bool declination, bool latitude) {
             g.ForeColor(chart::kRed);
             g.Line(x, chart::kPhaseMarkerTop, x, chart::kMarkerBottom);
             break;
-        case Tick::None:
-            break;
+        case Tick::None: break;
         }
         g.ForeColor(chart::kCyan);
         if (distance.step(sample.index, sample.distanceValue) != Tick::None) {
@@ -145,12 +144,10 @@ void DrawMonthlyCurves(ChartContext& chart, bool declination, bool latitude) {
 // degrees right of the chart's scale numbers, beside every other one (100 is 90°).
 constexpr float kHorizonMarkerTop = 510;
 constexpr float kDashTwips = 120;
-constexpr float kDegreeScaleTwips = 600;   // from the plot's right edge; the scale's numbers stand at 240
+constexpr float kDegreeScaleTwips = 600;       // from the plot's right edge; the scale's numbers stand at 240
 constexpr double kScaleLabelRaiseTwips = 105;  // a scale number's top above its line, as the grid's
 
-float Y(const ChartState& s, double value) {
-    return static_cast<float>(chart::ChartY(s.plotTop, s.plotHeight, value));
-}
+float Y(const ChartState& s, double value) { return static_cast<float>(chart::ChartY(s.plotTop, s.plotHeight, value)); }
 
 struct AltitudeSample {
     float xTwips;
@@ -165,8 +162,7 @@ void DrawAltitudeCurve(ChartContext& chart, const std::vector<AltitudeSample>& s
     HorizonSpan span;
     try {
         for (const AltitudeSample& sample : samples) altitudes.push_back(horizon.AltitudeAt(sample.jdUt));
-        if (!samples.empty())
-            span = horizon.EventsBetween(samples.front().jdUt - 3.0 / 1440, samples.back().jdUt);
+        if (!samples.empty()) span = horizon.EventsBetween(samples.front().jdUt - 3.0 / 1440, samples.back().jdUt);
     } catch (const std::exception&) {
         return;  // the lists name the failure ("Moonrise and moonset unavailable: ...")
     }
@@ -174,7 +170,8 @@ void DrawAltitudeCurve(ChartContext& chart, const std::vector<AltitudeSample>& s
     g.DrawWidth(1);
     const float horizonY = Y(s, 0);
     const float right = static_cast<float>(s.plotLeft + s.plotWidth);
-    for (float x = s.plotLeft; x < right; x += 2 * kDashTwips) g.Line(x, horizonY, std::min(x + kDashTwips, right), horizonY);
+    for (float x = s.plotLeft; x < right; x += 2 * kDashTwips)
+        g.Line(x, horizonY, std::min(x + kDashTwips, right), horizonY);
     g.DrawWidth(2);
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const double value = chart::AltitudeValue(altitudes[i]);
@@ -188,7 +185,8 @@ void DrawAltitudeCurve(ChartContext& chart, const std::vector<AltitudeSample>& s
         const float x1 = samples.back().xTwips;
         for (const HorizonEvent& e : span.events) {
             if (e.kind == HorizonEvent::Kind::Transit || last <= first) continue;
-            const float x = static_cast<float>(chart::RoundHalfEven(x0 + (e.jdUt - first) / (last - first) * (x1 - x0)));
+            const float x =
+                static_cast<float>(chart::RoundHalfEven(x0 + (e.jdUt - first) / (last - first) * (x1 - x0)));
             g.Line(x, kHorizonMarkerTop, x, chart::kMarkerBottom);
         }
     }
@@ -233,8 +231,7 @@ void SampleChart(ChartState& s, const ChartSelection& selection,
         // the curves back; the day has as many samples as minutes / 3 (480 on a day
         // of 24 hours, 460 or 500 on a day of a one-hour change).
         const LocalClock& clock = ClockOf(s);
-        const long last = chart::SampleCount(24, s.columnWidth) *
-                          clock.DayMinutes(s, s.year, s.month, s.day) / 1440;
+        const long last = chart::SampleCount(24, s.columnWidth) * clock.DayMinutes(s, s.year, s.month, s.day) / 1440;
         const ClockSwap swap(s, std::make_shared<ConstantOffsetClock>(clock.OffsetAtLocal(s)));
         for (long i = 1; i <= last; ++i) {
             s.minute = chart::SampleMinute(i, s.columnWidth);

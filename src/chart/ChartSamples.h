@@ -10,8 +10,8 @@
 // source: the closed-form model unless the state names another): the state's
 // moment and position fields describe it while the callback runs.
 struct ChartSample {
-    long index = 0;     // from 1
-    float xTwips = 0;   // plotLeft + 15 x index
+    long index = 0;    // from 1
+    float xTwips = 0;  // plotLeft + 15 x index
     // Where the sample's own moment lies on the time axis (twips): the monthly
     // samples fall on whole hours, so this is up to half an hour off xTwips.
     double momentXTwips = 0;

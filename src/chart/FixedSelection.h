@@ -10,7 +10,7 @@ struct FixedSelection final : ChartSelection {
     int year = 2000;
     bool declination = true;
     bool latitude = true;
-    bool more = false;  // View > More in the Lists
+    bool more = false;      // View > More in the Lists
     bool altitude = false;  // Show Altitude (drawn only with a place set)
 
     std::string dayCaption() const override { return std::to_string(day); }
@@ -28,4 +28,3 @@ struct FixedSelection final : ChartSelection {
         return (month1to12 >= 1 && month1to12 <= 12) ? MonthName(month1to12) : std::string();
     }
 };
-

@@ -153,8 +153,7 @@ QByteArray MoonSvg(const MoonView& view, int sizePx, const QString& title) {
     svg.setViewBox(QRect(0, 0, sizePx, sizePx));
     svg.setResolution(96);  // CSS pixels: the size in mm is sizePx px
     svg.setTitle(title);
-    svg.setDescription(QStringLiteral("Selwick: the Moon, %1 % illuminated")
-                           .arg(view.illuminatedPercent, 0, 'f', 1));
+    svg.setDescription(QStringLiteral("Selwick: the Moon, %1 % illuminated").arg(view.illuminatedPercent, 0, 'f', 1));
     {
         QPainter painter(&svg);
         DrawMoon(painter, QRectF(0, 0, sizePx, sizePx), view);

@@ -55,7 +55,8 @@ AlmanacFormat ChooseFormat(const std::string& path, const std::optional<std::str
     const std::string extension = LowerExtension(path);
     const std::optional<AlmanacFormat> byExtension = extension.empty() ? std::nullopt : FormatNamed(extension);
     if (byExtension && named && *byExtension != *named)
-        throw CliError("--format " + PrintableText(*name) + " does not match the extension of '" + PrintableText(path) + "'");
+        throw CliError("--format " + PrintableText(*name) + " does not match the extension of '" + PrintableText(path) +
+                       "'");
     if (byExtension) return *byExtension;
     if (named) return *named;
     throw CliError("cannot tell the format of '" + PrintableText(path) +

@@ -12,7 +12,7 @@
 #include <algorithm>
 
 QByteArray AlmanacPdf(const QByteArray& table, const QString& title) {
-    constexpr int kResolution = 1200;     // dots per inch of the page's coordinates
+    constexpr int kResolution = 1200;  // dots per inch of the page's coordinates
     constexpr double kMarginMm = 10;
     QList<QByteArray> lines = table.split('\n');
     while (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();

@@ -6,8 +6,8 @@
 #include <QImage>
 #include <QString>
 #include <algorithm>
-#include <cmath>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -20,20 +20,20 @@
 #include "chart/ChartMath.h"
 #include "chart/ChartRedraw.h"
 #include "chart/ChartSamples.h"
-#include "surface/ChartDocuments.h"
-#include "surface/DrawingSurface.h"
 #include "chart/FixedSelection.h"
 #include "cli/CliArgs.h"
 #include "cli/Commands.h"
 #include "cli/PlaceOptions.h"
 #include "cli/ZoneOptions.h"
-#include "events/DayEvents.h"
-#include "events/EventKinds.h"
 #include "ephemeris/EphemerisPositionSource.h"
-#include "output/OutputFile.h"
+#include "events/DayEvents.h"
 #include "events/EventDatabase.h"
+#include "events/EventKinds.h"
 #include "events/EventReads.h"
 #include "events/EventRowChecks.h"
+#include "output/OutputFile.h"
+#include "surface/ChartDocuments.h"
+#include "surface/DrawingSurface.h"
 
 std::shared_ptr<const PositionSource> OpenEphemeris() {
     try {
@@ -71,8 +71,6 @@ ChartRequest ParseChartRequest(const CliOptions& options, const UtClock& now) {
     r.place = ParsePlaceOption(options);
     return r;
 }
-
-
 
 // One chart with its own state, surface, selection and texts, and the two event
 // files open.
@@ -187,8 +185,7 @@ private:
                                      if (rowFault.empty()) rowFault = EventRowProblem(*f.db, table, false, fields);
                                  });
                     std::string fault = result.problem();
-                    if (fault.empty() && f.moon)
-                        fault = LunarRowProblem(*f.db, table, fields, result.Rows().Count());
+                    if (fault.empty() && f.moon) fault = LunarRowProblem(*f.db, table, fields, result.Rows().Count());
                     if (fault.empty()) fault = rowFault;
                     if (!fault.empty()) problem = EventFileNote(*f.db, fault);
                 }
@@ -252,8 +249,7 @@ std::string JsonString(const std::string& text) {
 // The local date and time of the state's moment, with hours and minutes past
 // their ranges carried into the date: "2010-04-01 01:30".
 std::string LocalDateTime(const ChartState& s) {
-    const long totalMinutes =
-        chart::DaySerial(s.year, s.month, s.day) * 1440L + s.hour * 60L + s.minute;
+    const long totalMinutes = chart::DaySerial(s.year, s.month, s.day) * 1440L + s.hour * 60L + s.minute;
     const long serial = totalMinutes / 1440;
     const long minuteOfDay = totalMinutes % 1440;
     const CivilDate date = CivilFromDays(serial - chart::kUnixEpochDaySerial);
@@ -301,7 +297,8 @@ int RunRender(const std::vector<std::string>& args, const UtClock& now) {
     const QString title = QStringLiteral("Selwick chart %1%2")
                               .arg(QString::fromStdString(DateText(request.date)),
                                    request.intraday ? QStringLiteral(" (intraday)") : QString());
-    SaveFile(ChartFileContents(format, [&](ChartSurface& surface) { chart.redraw(surface); }, scale, title),
+    SaveFile(ChartFileContents(
+                 format, [&](ChartSurface& surface) { chart.redraw(surface); }, scale, title),
              out);
     return 0;
 }
@@ -316,8 +313,7 @@ int RunDay(const std::vector<std::string>& args, const UtClock& now) {
     if (chart.eventFilesFailed()) return 1;
     chart.redraw();
     const TextCapture& t = chart.texts();
-    std::cout << "{\"caption\":" << JsonString(t.dateCaption)
-              << ",\"lunar\":" << JsonString(t.lunarEvents)
+    std::cout << "{\"caption\":" << JsonString(t.dateCaption) << ",\"lunar\":" << JsonString(t.lunarEvents)
               << ",\"planetary\":" << JsonString(t.planetEvents) << "}\n";
     return 0;
 }
@@ -341,10 +337,9 @@ int RunSamples(const std::vector<std::string>& args, const UtClock& now) {
     const std::shared_ptr<const LocalClock> named = s.localClock;
     SampleChart(s, chart.selection(), [&](const ChartSample& sample) {
         csv << (named ? ZoneDateTime(s, *named) : LocalDateTime(s)) << ',' << ShortestText(s.moonDeclination) << ','
-            << ShortestText(s.moonLatitude) << ',' << ShortestText(s.moonDistance) << ','
-            << ShortestText(s.phaseAngle) << ',' << ShortestText(sample.declinationValue) << ','
-            << ShortestText(sample.latitudeValue) << ',' << ShortestText(sample.distanceValue) << ','
-            << ShortestText(sample.phaseValue) << ','
+            << ShortestText(s.moonLatitude) << ',' << ShortestText(s.moonDistance) << ',' << ShortestText(s.phaseAngle)
+            << ',' << ShortestText(sample.declinationValue) << ',' << ShortestText(sample.latitudeValue) << ','
+            << ShortestText(sample.distanceValue) << ',' << ShortestText(sample.phaseValue) << ','
             << PhaseBandName(s.phaseAngle);
         if (horizon) csv << ',' << ShortestText(horizon->AltitudeAt(s.dayNumber + kDayNumberEpochJd));
         csv << '\n';
@@ -358,8 +353,8 @@ void EnsureGuiApplication() {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // The offscreen platform asks for a runtime folder it never uses; keep its
     // complaint about a missing XDG_RUNTIME_DIR off standard error.
-    static const QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    static const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
             if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR"))) return;
             if (previous) previous(type, context, message);
         });

@@ -10,8 +10,7 @@
 #include "astro/DayNumbers.h"
 #include "astro/PrintableText.h"
 
-CliOptions::CliOptions(const std::vector<std::string>& args,
-                       const std::vector<std::string>& valueOptions,
+CliOptions::CliOptions(const std::vector<std::string>& args, const std::vector<std::string>& valueOptions,
                        const std::vector<std::string>& flagOptions) {
     auto listed = [](const std::vector<std::string>& names, const std::string& name) {
         return std::find(names.begin(), names.end(), name) != names.end();
@@ -74,8 +73,7 @@ CivilDate ParseDate(const std::string& text) {
         throw CliError("month " + std::to_string(d.month) + " does not exist in '" + text + "'");
     }
     if (d.day < 1 || d.day > MonthLength(d.year, d.month)) {
-        throw CliError("day " + std::to_string(d.day) + " does not exist in " +
-                       text.substr(0, 7) + " (the month has " +
+        throw CliError("day " + std::to_string(d.day) + " does not exist in " + text.substr(0, 7) + " (the month has " +
                        std::to_string(MonthLength(d.year, d.month)) + " days)");
     }
     return d;
@@ -90,8 +88,7 @@ int ParseWholeNumber(const std::string& text, int min, int max, const std::strin
         throw CliError(what + " '" + text + "' is not a whole number");
     }
     if (value < min || value > max) {
-        throw CliError(what + " " + text + " is outside " + std::to_string(min) + " to " +
-                       std::to_string(max));
+        throw CliError(what + " " + text + " is outside " + std::to_string(min) + " to " + std::to_string(max));
     }
     return value;
 }
@@ -107,8 +104,7 @@ float ParseTimeZone(const std::string& text) {
     }
     const bool whole = value == std::floor(value) && value >= -12 && value <= 12;
     if (!whole && value != 5.5) {
-        throw CliError("time zone " + text +
-                       " is not one of the offsets: whole hours from -12 to 12, or 5.5");
+        throw CliError("time zone " + text + " is not one of the offsets: whole hours from -12 to 12, or 5.5");
     }
     return static_cast<float>(value);
 }

@@ -47,9 +47,8 @@ int RunMoon(const std::vector<std::string>& args, const UtClock& now) {
     const std::string out = options.required("out");
     if (out.empty()) throw CliError("option --out needs a file name");
     const MoonFormat format = MoonFormatFor(out);
-    const int size =
-        ParseWholeNumber(options.value("size").value_or(std::to_string(kDefaultMoonSize)), kMinMoonSize,
-                         kMaxMoonSize, "size");
+    const int size = ParseWholeNumber(options.value("size").value_or(std::to_string(kDefaultMoonSize)), kMinMoonSize,
+                                      kMaxMoonSize, "size");
 
     // The moment as the position command takes it.
     ChartState state;

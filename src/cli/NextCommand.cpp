@@ -63,15 +63,15 @@ const NextKind& KindOrError(const std::string& name) {
     const std::vector<std::string> similar = SimilarKindNames(name);
     if (similar.empty()) throw CliError(what + ": give " + KindNames());
     std::string names;
-    for (std::size_t k = 0; k < similar.size(); ++k) names += (k == 0 ? "" : k + 1 == similar.size() ? " or " : ", ") + similar[k];
+    for (std::size_t k = 0; k < similar.size(); ++k)
+        names += (k == 0 ? "" : k + 1 == similar.size() ? " or " : ", ") + similar[k];
     throw CliError(what + "; did you mean " + names + "?");
 }
 
 }  // namespace
 
 int RunNext(const std::vector<std::string>& args, const UtClock& now) {
-    if (args.empty() || args[0].rfind("--", 0) == 0)
-        throw CliError("which events? give a kind first: " + KindNames());
+    if (args.empty() || args[0].rfind("--", 0) == 0) throw CliError("which events? give a kind first: " + KindNames());
     const NextKind& kind = KindOrError(args[0]);
     const CliOptions options(std::vector<std::string>(args.begin() + 1, args.end()),
                              {"from", "count", "zone", "tz", "place", "format", "out", "data"}, {});
@@ -99,9 +99,9 @@ int RunNext(const std::vector<std::string>& args, const UtClock& now) {
         return 1;
     }
     if (found.reachedEnd) {
-        PrintCliError("next", "found " + std::to_string(found.events.events.size()) + " of " +
-                                  std::to_string(count) + " (" + kind.name + ") from " + DateText(from) +
-                                  ": the event files end with " + DateText(kLastEventDay));
+        PrintCliError("next", "found " + std::to_string(found.events.events.size()) + " of " + std::to_string(count) +
+                                  " (" + kind.name + ") from " + DateText(from) + ": the event files end with " +
+                                  DateText(kLastEventDay));
     }
 
     if (const std::string reason = UnwritableReason(found.events, format); !reason.empty()) {

@@ -28,7 +28,8 @@ std::string UnknownPlaceMessage(const std::string& text, const std::vector<ZoneC
                ", Debian package tzdata); give LAT,LON[,ELEV] in degrees";
     const std::vector<QString> similar = SimilarCityNames(cities, text);
     if (similar.empty())
-        return what + ": give a city of tzdata's zone1970.tab, such as Berlin or New York, or LAT,LON[,ELEV] in degrees";
+        return what +
+               ": give a city of tzdata's zone1970.tab, such as Berlin or New York, or LAT,LON[,ELEV] in degrees";
     std::string names;
     for (std::size_t k = 0; k < similar.size(); ++k) {
         if (k > 0) names += k + 1 == similar.size() ? " or " : ", ";

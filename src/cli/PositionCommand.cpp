@@ -2,14 +2,14 @@
 #include <sstream>
 
 #include "astro/DayNumbers.h"
-#include "astro/NumberText.h"
 #include "astro/ModelPositionSource.h"
 #include "astro/MoonPhase.h"
-#include "state/ChartState.h"
+#include "astro/NumberText.h"
 #include "cli/CliArgs.h"
 #include "cli/Commands.h"
 #include "cli/PlaceOptions.h"
 #include "cli/ZoneOptions.h"
+#include "state/ChartState.h"
 
 int RunPosition(const std::vector<std::string>& args, const UtClock& now) {
     const CliOptions options(args, {"date", "hour", "minute", "tz", "zone", "place"}, {"ephemeris"});
@@ -42,14 +42,12 @@ int RunPosition(const std::vector<std::string>& args, const UtClock& now) {
     const MoonPhaseFacts facts = DescribeMoonPhase(state, state.julianDate, dayStartUt, dayEndUt);
 
     std::ostringstream out;
-    out << "{\"julianDate\":" << ShortestText(state.julianDate)
-        << ",\"dayNumber\":" << ShortestText(state.dayNumber)
+    out << "{\"julianDate\":" << ShortestText(state.julianDate) << ",\"dayNumber\":" << ShortestText(state.dayNumber)
         << ",\"moonLatitude\":" << ShortestText(state.moonLatitude)
         << ",\"moonDistance\":" << ShortestText(state.moonDistance)
         << ",\"moonDeclination\":" << ShortestText(state.moonDeclination)
         << ",\"phaseAngle\":" << ShortestText(state.phaseAngle)
-        << ",\"illumination\":" << ShortestText(facts.illuminationPercent)
-        << ",\"age\":" << ShortestText(facts.ageDays)
+        << ",\"illumination\":" << ShortestText(facts.illuminationPercent) << ",\"age\":" << ShortestText(facts.ageDays)
         << ",\"phaseName\":\"" << facts.phaseName << "\"";
     // At a place: the Moon's apparent topocentric altitude there, in degrees.
     if (state.moonHorizon) out << ",\"altitude\":" << ShortestText(state.moonHorizon->AltitudeAt(state.julianDate));

@@ -69,8 +69,7 @@ CivilDate LocalDateAt(const ZoneChoice& zone, double jdUt) {
     return CivilFromDays(static_cast<std::int64_t>(days));
 }
 
-CivilDate DateOrToday(const CliOptions& options, const std::string& name, const ZoneChoice& zone,
-                      const UtClock& now) {
+CivilDate DateOrToday(const CliOptions& options, const std::string& name, const ZoneChoice& zone, const UtClock& now) {
     if (const std::optional<std::string> text = options.value(name)) return ParseDate(*text);
     return LocalDateAt(zone, now());
 }

@@ -12,8 +12,8 @@
 #include "state/LocalClock.h"
 
 struct ZoneChoice {
-    float tzOffset = 0;                        // --tz, 0 when not given
-    std::shared_ptr<const LocalClock> clock;   // --zone or --place's city; unset for a fixed offset
+    float tzOffset = 0;                       // --tz, 0 when not given
+    std::shared_ptr<const LocalClock> clock;  // --zone or --place's city; unset for a fixed offset
 };
 
 // Reads --tz and --zone. Both at once, a bad offset or a name that `zones` does not
@@ -36,8 +36,7 @@ CivilDate LocalDateAt(const ZoneChoice& zone, double jdUt);
 // The date of option name ("date", "from") when it is given (ParseDate: a bad one
 // is a CliError), else today on the zone's clock at now(), as the window starts
 // on today.
-CivilDate DateOrToday(const CliOptions& options, const std::string& name, const ZoneChoice& zone,
-                      const UtClock& now);
+CivilDate DateOrToday(const CliOptions& options, const std::string& name, const ZoneChoice& zone, const UtClock& now);
 
 // "2010-04-08".
 std::string DateText(const CivilDate& date);

@@ -17,6 +17,7 @@ struct LunarTerm {
     int longitude;
     int distance;
 };
+// clang-format off
 constexpr LunarTerm kLongitudeDistance[] = {
     {0, 0, 1, 0, 6288774, -20905355}, {2, 0, -1, 0, 1274027, -3699111}, {2, 0, 0, 0, 658314, -2955968},
     {0, 0, 2, 0, 213618, -569925},    {0, 1, 0, 0, -185116, 48888},     {0, 0, 0, 2, -114332, -3149},
@@ -56,7 +57,7 @@ constexpr LunarTerm kLatitude[] = {
     {0, 1, 2, 1, -177, 0},    {4, 0, -2, -1, 176, 0},   {4, -1, -1, -1, 166, 0},  {1, 0, 1, -1, -164, 0},
     {4, 0, 1, -1, 132, 0},    {1, 0, -1, -1, -119, 0},  {4, -1, 0, -1, 115, 0},   {2, -2, 0, 1, 107, 0},
 };
-
+// clang-format on
 
 // Terms with M are multiplied by E for the shrinking eccentricity of the Earth's orbit (47.6).
 double EccentricityFactor(int multipleOfM, double e) {
@@ -68,8 +69,7 @@ double EccentricityFactor(int multipleOfM, double e) {
 EclipticPlace MoonByTheory(double jdTt) {
     const double t = (jdTt - 2451545.0) / 36525;
     // The mean arguments, 47.1 to 47.5, and the additive terms' A1 to A3.
-    const double lPrime =
-        218.3164477 + t * (481267.88123421 + t * (-0.0015786 + t * (1 / 538841.0 - t / 65194000.0)));
+    const double lPrime = 218.3164477 + t * (481267.88123421 + t * (-0.0015786 + t * (1 / 538841.0 - t / 65194000.0)));
     const double d = 297.8501921 + t * (445267.1114034 + t * (-0.0018819 + t * (1 / 545868.0 - t / 113065000.0)));
     const double m = 357.5291092 + t * (35999.0502909 + t * (-0.0001536 + t / 24490000.0));
     const double mPrime = 134.9633964 + t * (477198.8675055 + t * (0.0087414 + t * (1 / 69699.0 - t / 14712000.0)));

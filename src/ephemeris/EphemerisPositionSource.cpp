@@ -23,8 +23,7 @@ constexpr int32 kGeometric = SEFLG_SWIEPH | SEFLG_SPEED | SEFLG_TRUEPOS;
 
 std::string PackageHint() {
     return std::string("the ephemeris mode needs the DE431 files ") + kPlanetFile + " and " + kMoonFile +
-           " of the Debian package swe-basic-data (install it, or name their folder in " +
-           kEphemerisDirVariable + ")";
+           " of the Debian package swe-basic-data (install it, or name their folder in " + kEphemerisDirVariable + ")";
 }
 
 // One library call, refused unless the DE431 files served it.
@@ -46,9 +45,7 @@ double Reduce360(double degrees) {
 
 }  // namespace
 
-std::string EphemerisFilesProblem(const std::string& folder) {
-    return EphemerisFolderProblem(folder, PackageHint());
-}
+std::string EphemerisFilesProblem(const std::string& folder) { return EphemerisFolderProblem(folder, PackageHint()); }
 
 EphemerisPositionSource::EphemerisPositionSource(std::string folder) : folder_(std::move(folder)) {
     if (const std::string problem = EphemerisFilesProblem(folder_); !problem.empty())
@@ -113,8 +110,7 @@ const EphemerisPositionSource::Interval& EphemerisPositionSource::IntervalAt(lon
         interval.at[2 * j] = interval.at[2 * j + 1] = j - kBefore;
     }
     // The elongation runs on without wrapping over the stencil.
-    for (int j = 1; j < kStencilNodes; ++j)
-        value[0][j] -= 360 * std::round((value[0][j] - value[0][j - 1]) / 360);
+    for (int j = 1; j < kStencilNodes; ++j) value[0][j] -= 360 * std::round((value[0][j] - value[0][j - 1]) / 360);
 
     // Divided differences over the doubled nodes; a repeated node takes the slope.
     for (int q = 0; q < kQuantities; ++q) {

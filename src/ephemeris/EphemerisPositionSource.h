@@ -66,7 +66,7 @@ public:
 
 /// The four quantities at one instant: degrees, and the distance in AU.
 struct MoonValues {
-    double phaseAngle = 0;   // 0 <= value < 360
+    double phaseAngle = 0;  // 0 <= value < 360
     double distanceAu = 0;
     double declination = 0;
     double latitude = 0;

@@ -37,10 +37,10 @@
 #include <utility>
 #include <vector>
 
+#include "astro/Units.h"
 #include "ephemeris/EphemerisPositionSource.h"
 #include "ephemeris/MoonHorizonSource.h"
 #include "ephemeris/SwissEphemeris.h"
-#include "astro/Units.h"
 
 namespace ephemeris {
 namespace {
@@ -50,8 +50,8 @@ constexpr double kDegree = kPi / 180;
 
 constexpr double kEarthRadiusKm = 6378.137;
 constexpr double kSunRadiusKm = 696000;
-constexpr double kMoonRadiusKm = 0.2725076 * kEarthRadiusKm;        // first and last contacts
-constexpr double kMoonUmbralRadiusKm = 0.272281 * kEarthRadiusKm;   // second and third contacts
+constexpr double kMoonRadiusKm = 0.2725076 * kEarthRadiusKm;       // first and last contacts
+constexpr double kMoonUmbralRadiusKm = 0.272281 * kEarthRadiusKm;  // second and third contacts
 
 // The New Moon's moment lies within about three hours of greatest eclipse at any
 // place, and a place's eclipse lasts under three hours either side of it.
@@ -63,15 +63,14 @@ constexpr double kSolarWindowDays = 0.5;
 constexpr double kSolarStepDays = 1.0 / 24;  // an hour
 // The Sun's altitude during the eclipse is sampled this often, and each of its
 // extremes bracketed, so that no rise or set between two samples is lost.
-constexpr double kSunStepDays = 1.0 / 144;  // 10 minutes
+constexpr double kSunStepDays = 1.0 / 144;           // 10 minutes
 constexpr double kTimeToleranceDays = 0.05 / 86400;  // 0.05 s
 
 constexpr int32 kTopocentricFlags = SEFLG_SWIEPH | SEFLG_EQUATORIAL | SEFLG_TOPOCTR;
 
 std::string FilesHint() {
     return std::string("eclipses at a place need the DE431 files ") + kPlanetFile + " and " + kMoonFile +
-           " of the Debian package swe-basic-data (install it, or name their folder in " + kEphemerisDirVariable +
-           ")";
+           " of the Debian package swe-basic-data (install it, or name their folder in " + kEphemerisDirVariable + ")";
 }
 
 std::string JdText(double jdUt) {
@@ -99,7 +98,9 @@ double Separation(const double (&a)[3], const double (&b)[3]) {
     return std::atan2(std::sqrt(x * x + y * y + z * z), dot) / kDegree;
 }
 
-double Semidiameter(double radiusKm, double distanceAu) { return std::asin(radiusKm / (distanceAu * astro::kKilometresPerAu)) / kDegree; }
+double Semidiameter(double radiusKm, double distanceAu) {
+    return std::asin(radiusKm / (distanceAu * astro::kKilometresPerAu)) / kDegree;
+}
 
 // The fraction of a disc of radius sun covered by one of radius moon whose centre
 // lies distance away (the lens of two circles; Weisstein, "Circle-Circle
@@ -110,7 +111,8 @@ double CoveredFraction(double sun, double moon, double distance) {
     const double d2 = distance * distance;
     const double a = std::acos(std::clamp((d2 + sun * sun - moon * moon) / (2 * distance * sun), -1.0, 1.0));
     const double b = std::acos(std::clamp((d2 + moon * moon - sun * sun) / (2 * distance * moon), -1.0, 1.0));
-    const double k = (-distance + sun + moon) * (distance + sun - moon) * (distance - sun + moon) * (distance + sun + moon);
+    const double k =
+        (-distance + sun + moon) * (distance + sun - moon) * (distance - sun + moon) * (distance + sun + moon);
     const double area = sun * sun * a + moon * moon * b - 0.5 * std::sqrt(std::fmax(k, 0.0));
     return std::clamp(area / (kPi * sun * sun), 0.0, 1.0);
 }
@@ -246,11 +248,11 @@ LocalEclipse MoonHorizonSource::SolarEclipseNear(double jdUt) const {
 
     // The Sun's (and when asked the Moon's) topocentric apparent place at t.
     struct Discs {
-        double separation = 0;     // of the centres, degrees
-        double sun = 0;            // semidiameters, degrees
+        double separation = 0;  // of the centres, degrees
+        double sun = 0;         // semidiameters, degrees
         double moon = 0;
         double moonUmbral = 0;
-        double sunAltitude = 0;    // the Sun's centre, geometric (unrefracted), degrees
+        double sunAltitude = 0;  // the Sun's centre, geometric (unrefracted), degrees
     };
     auto at = [&](double t, bool withMoon) {
         double sun[6];
@@ -376,10 +378,9 @@ LocalEclipse MoonHorizonSource::LunarEclipseNear(double jdUt) const {
                 double out[6];
                 std::string reason;
                 if (!CalcFromFiles(times[index], body, SEFLG_SWIEPH | SEFLG_EQUATORIAL, out, reason))
-                    throw EphemerisUnavailable("no DE431 position of the " +
-                                               std::string(body == SE_SUN ? "Sun" : "Moon") + " at JD " +
-                                               JdText(times[index]) + " from " + folder_ + " (" + reason + "); " +
-                                               FilesHint());
+                    throw EphemerisUnavailable(
+                        "no DE431 position of the " + std::string(body == SE_SUN ? "Sun" : "Moon") + " at JD " +
+                        JdText(times[index]) + " from " + folder_ + " (" + reason + "); " + FilesHint());
             }
         }
     }
@@ -413,7 +414,8 @@ LocalEclipse MoonHorizonSource::LunarEclipseNear(double jdUt) const {
     if (up) seen.emplace_back(start, e.endUt);
     SetVisibility(e, seen);
     auto overlaps = [&](double a, double b) {
-        return a != 0 && std::any_of(seen.begin(), seen.end(), [&](const auto& s) { return s.first < b && s.second > a; });
+        return a != 0 &&
+               std::any_of(seen.begin(), seen.end(), [&](const auto& s) { return s.first < b && s.second > a; });
     };
     if (!seen.empty())
         e.seenPhase = overlaps(e.totalBeginUt, e.totalEndUt)       ? "total"

@@ -9,9 +9,9 @@
 #include <tuple>
 #include <utility>
 
+#include "astro/Units.h"
 #include "ephemeris/EphemerisPositionSource.h"
 #include "ephemeris/SwissEphemeris.h"
-#include "astro/Units.h"
 
 namespace ephemeris {
 namespace {
@@ -77,8 +77,7 @@ double Crossing(double a, double b, double tolerance, Value&& value) {
 
 std::string PackageHint() {
     return std::string("moonrise and moonset need the DE431 files ") + kPlanetFile + " and " + kMoonFile +
-           " of the Debian package swe-basic-data (install it, or name their folder in " +
-           kEphemerisDirVariable + ")";
+           " of the Debian package swe-basic-data (install it, or name their folder in " + kEphemerisDirVariable + ")";
 }
 
 }  // namespace
@@ -178,7 +177,7 @@ MoonHorizonSource::Topocentric MoonHorizonSource::TopocentricAt(double jdUt) con
     const double y = distance * cosDec * sinHa;
     const double z = distance * sinDec - rhoSin_;
     const double decTerm = distance * sinDec * declinationRate;  // from the declination's rate
-    const double haTerm = distance * cosDec * hourAngleRate;      // from the hour angle's
+    const double haTerm = distance * cosDec * hourAngleRate;     // from the hour angle's
     const double xRate = distanceRate * cosDec * cosHa - decTerm * cosHa - haTerm * sinHa;
     const double yRate = distanceRate * cosDec * sinHa - decTerm * sinHa + haTerm * cosHa;
     const double zRate = distanceRate * sinDec + distance * cosDec * declinationRate;
@@ -245,8 +244,10 @@ void MoonHorizonSource::SearchInterval(double t0, const Topocentric& p0, double 
         return std::pair{-LimbHeight(p), -(p.altitudeRate + p.semidiameterRate)};
     };
     auto crossing = [&](double a, double b, bool up) {
-        if (up) event(HorizonEvent::Kind::Set, Crossing(a, b, kTimeToleranceDays, setting));
-        else event(HorizonEvent::Kind::Rise, Crossing(a, b, kTimeToleranceDays, rising));
+        if (up)
+            event(HorizonEvent::Kind::Set, Crossing(a, b, kTimeToleranceDays, setting));
+        else
+            event(HorizonEvent::Kind::Rise, Crossing(a, b, kTimeToleranceDays, rising));
     };
 
     const double limb0 = LimbHeight(p0);

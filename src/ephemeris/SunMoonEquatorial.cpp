@@ -21,8 +21,8 @@ SunMoonEquatorial SunMoonEquatorialAt(const std::string& folder, double jdUt) {
             std::snprintf(jd, sizeof jd, "%.5f", jdUt);
             throw EphemerisUnavailable(std::string("no DE431 position of the ") + (body == SE_SUN ? "Sun" : "Moon") +
                                        " at JD " + jd + " from " + folder + " (" + reason +
-                                       "); the Moon's picture needs the files " + kPlanetFile + " and " +
-                                       kMoonFile + " of the Debian package swe-basic-data");
+                                       "); the Moon's picture needs the files " + kPlanetFile + " and " + kMoonFile +
+                                       " of the Debian package swe-basic-data");
         }
         Equatorial& e = body == SE_SUN ? out.sun : out.moon;
         e.ra = place[0];

@@ -161,8 +161,7 @@ std::string LengthProblem(const std::string& path) {
 
 std::string EphemerisFolderProblem(const std::string& folder, const std::string& hint) {
     if (folder.find_first_of(":;") != std::string::npos)
-        return "the ephemeris folder '" + folder +
-               "' cannot be used: Swiss Ephemeris splits its path at ':' and ';'";
+        return "the ephemeris folder '" + folder + "' cannot be used: Swiss Ephemeris splits its path at ':' and ';'";
     // The library keeps at most AS_MAXCH - 1 characters of the path, plus the
     // separator it appends.
     if (folder.size() + 2 > AS_MAXCH)

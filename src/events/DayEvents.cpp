@@ -1,11 +1,11 @@
 #include "events/DayEvents.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstdio>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <exception>
 #include <optional>
 #include <string_view>
@@ -28,10 +28,10 @@ using events::EventKind;
 using events::EventTable;
 using events::HorizonKind;
 using events::HorizonKindOf;
-using events::kHorizonKinds;
-using events::KindMatch;
 using events::kEventKinds;
 using events::kEventTables;
+using events::kHorizonKinds;
+using events::KindMatch;
 using events::MarkOf;
 using events::MarkShape;
 
@@ -170,8 +170,7 @@ const EventKind* MatchEventKind(EventFile file, std::string_view table, const Ev
             if (kind.match == KindMatch::AboveValue ? value > kind.threshold : value < kind.threshold) return &kind;
             break;
         }
-        case KindMatch::AnyBody:
-            return &kind;
+        case KindMatch::AnyBody: return &kind;
         }
     }
     return nullptr;
@@ -190,8 +189,8 @@ std::string PlanetEventName(std::string_view table, const FieldValue& body) {
     return kind->match == KindMatch::AnyBody ? std::string(kind->listText) + body.text() : std::string(kind->listText);
 }
 
-std::string EventListLine(const ChartState& state, std::string_view name, const EventFields& fields,
-                          double dayStartUt, double dayEndUt, bool withInfo) {
+std::string EventListLine(const ChartState& state, std::string_view name, const EventFields& fields, double dayStartUt,
+                          double dayEndUt, bool withInfo) {
     const double clock = DayFraction(LocalEventTime(state, fields));
     std::string line(name);
     if (withInfo) line += " (" + fields[2].text() + ")";
@@ -231,8 +230,7 @@ std::string HorizonTimeNote(const ChartState& state, double jdUt, double dayStar
 
 }  // namespace
 
-std::string HorizonEventLine(const ChartState& state, const HorizonEvent& event, double dayStartUt,
-                             double dayEndUt) {
+std::string HorizonEventLine(const ChartState& state, const HorizonEvent& event, double dayStartUt, double dayEndUt) {
     const double local = event.jdUt + ClockOf(state).OffsetAtUt(state, event.jdUt) / 24 + 0.5;
     std::string line(HorizonKindOf(event.kind).listText);
     line += " at " + EventClockText(DayFraction(local)) + HorizonTimeNote(state, event.jdUt, dayStartUt, dayEndUt);
@@ -278,8 +276,7 @@ std::string Capitalised(std::string text) {
 }  // namespace
 
 EventLines EventLinesHere(const ChartState& state, std::string_view name, const EventFields& fields,
-                          const std::optional<LocalEclipse>& here, double dayStartUt, double dayEndUt,
-                          bool withInfo) {
+                          const std::optional<LocalEclipse>& here, double dayStartUt, double dayEndUt, bool withInfo) {
     EventLines lines;
     EventFields shown = fields;
     if (here) {
@@ -371,8 +368,7 @@ std::string SkippedDayNote(const ChartState& state, const ChartSelection& select
            selection.monthCaption() + " " + selection.yearCaption() + ".";
 }
 
-std::string LunarRowProblem(const EventDatabase& db, std::string_view table, const EventFields& fields,
-                            long rows) {
+std::string LunarRowProblem(const EventDatabase& db, std::string_view table, const EventFields& fields, long rows) {
     if (rows <= 0) return {};
     return EventRowProblem(db, table, true, fields);
 }
@@ -441,8 +437,7 @@ void ShowDayEvents(ChartContext& chart, EventFields& fields) {
 
     surface.ForeColor(kBlack);
     surface.DrawWidth(1);
-    chart.texts.setDateCaption(selection.dayCaption() + " " + selection.monthCaption() + " " +
-                               selection.yearCaption());
+    chart.texts.setDateCaption(selection.dayCaption() + " " + selection.monthCaption() + " " + selection.yearCaption());
 
     // Phase period: the band at the day's first sample and at its last full-hour
     // sample, 22:00 on the monthly chart (16 samples a day: 15 x 1.5 = 22.5 rounds
@@ -484,8 +479,7 @@ void ShowDayEvents(ChartContext& chart, EventFields& fields) {
     for (const EventTable& lunar : kEventTables) {
         if (!ListReads(lunar, EventFile::Moon, more)) continue;
         const std::string_view table = lunar.table;
-        const EventQueryResult result =
-            ReadEventRow(s, moonDb, table, lunarDay.startUt, lunarDay.endUt, fields);
+        const EventQueryResult result = ReadEventRow(s, moonDb, table, lunarDay.startUt, lunarDay.endUt, fields);
         NoteFailure(moonFailure, result);
         if (moonFailure.empty() && moonDb != nullptr) {
             moonFailure = LunarRowProblem(*moonDb, table, fields, result.Rows().Count());
@@ -520,12 +514,11 @@ void ShowDayEvents(ChartContext& chart, EventFields& fields) {
                 const EventKind* kind = MatchEventKind(EventFile::Planets, table, fields);
                 if (kind == nullptr) return;  // a letter no kind of the table has
                 s.eventTime = LocalEventTime(s, fields);
-                s.planetEventsText += EventListLine(s, PlanetEventName(table, fields[1]), fields,
-                                                    planetDay.startUt, planetDay.endUt, kind->listInfo) +
+                s.planetEventsText += EventListLine(s, PlanetEventName(table, fields[1]), fields, planetDay.startUt,
+                                                    planetDay.endUt, kind->listInfo) +
                                       kLineBreak;
                 if (s.chartMode == "H" && MarkOf(kind->id).shape == MarkShape::Circle) {
-                    const double days =
-                        ClockOf(s).IntradayDays(fields[3].number(), planetDay.startUt, s.eventTime);
+                    const double days = ClockOf(s).IntradayDays(fields[3].number(), planetDay.startUt, s.eventTime);
                     FilledCircle(surface, IntradayX(s, days));
                 }
             });

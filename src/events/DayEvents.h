@@ -23,12 +23,12 @@
 #include <string>
 #include <string_view>
 
-#include "state/ChartContext.h"
-#include "state/ChartPalette.h"
 #include "events/EventDatabase.h"
 #include "events/EventKinds.h"
 #include "events/EventReads.h"
 #include "events/EventRowChecks.h"
+#include "state/ChartContext.h"
+#include "state/ChartPalette.h"
 
 // For a date that the local clock skipped altogether (Pacific/Apia went from 29
 // to 31 December 2011), the line that says so; empty for every other date.
@@ -60,8 +60,8 @@ std::string PlanetEventName(std::string_view table, const FieldValue& body);
 // "Full Moon (364688 km) at 4:25". On a local day (dayStartUt to dayEndUt, UT) whose
 // offset changes, the zone's abbreviation follows the time ("at 2:30 CEST").
 // Without withInfo the brackets are left out: "First Quarter at 3:52".
-std::string EventListLine(const ChartState& state, std::string_view name, const EventFields& fields,
-                          double dayStartUt, double dayEndUt, bool withInfo = true);
+std::string EventListLine(const ChartState& state, std::string_view name, const EventFields& fields, double dayStartUt,
+                          double dayEndUt, bool withInfo = true);
 
 // With "More in the Lists": the line of the Moon's phase name, illuminated
 // fraction and age at the local noon of the day from dayStartUt to dayEndUt
@@ -76,8 +76,7 @@ std::string MoonPhaseLine(const ChartState& state, double dayStartUt, double day
 // letter the list does not read, or a distance row whose information does not
 // start with a number, which makes it neither apogee nor perigee. Empty when the
 // row is sound or no row came.
-std::string LunarRowProblem(const EventDatabase& db, std::string_view table, const EventFields& fields,
-                            long rows);
+std::string LunarRowProblem(const EventDatabase& db, std::string_view table, const EventFields& fields, long rows);
 
 // With a place set (state.moonHorizon), one horizon event's line, without its
 // line break: "Moonrise at 6:58", "Moonset at 17:02 CEST" (the time as
@@ -130,8 +129,7 @@ struct EventLines {
     std::string placeLine;  // LocalEclipseLine; empty without an eclipse here
 };
 EventLines EventLinesHere(const ChartState& state, std::string_view name, const EventFields& fields,
-                          const std::optional<LocalEclipse>& here, double dayStartUt, double dayEndUt,
-                          bool withInfo);
+                          const std::optional<LocalEclipse>& here, double dayStartUt, double dayEndUt, bool withInfo);
 
 // Intraday chart only: vertical markers, line width 2, at the local times of the
 // selected day's lunar events (the designed moon.db tables, the marks of

@@ -58,17 +58,13 @@ bool IsLock(int rc) {
 EventFailureKind KindOf(int rc, int systemError) {
     switch (rc & 0xFF) {
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return EventFailureKind::kLocked;
+    case SQLITE_LOCKED: return EventFailureKind::kLocked;
     case SQLITE_PERM:
-    case SQLITE_AUTH:
-        return EventFailureKind::kUnreadable;
+    case SQLITE_AUTH: return EventFailureKind::kUnreadable;
     case SQLITE_CANTOPEN:
     case SQLITE_IOERR:
-        return systemError == EACCES || systemError == EPERM ? EventFailureKind::kUnreadable
-                                                             : EventFailureKind::kOther;
-    default:
-        return EventFailureKind::kOther;  // SQLITE_NOTADB, SQLITE_CORRUPT, SQLITE_INTERRUPT, ...
+        return systemError == EACCES || systemError == EPERM ? EventFailureKind::kUnreadable : EventFailureKind::kOther;
+    default: return EventFailureKind::kOther;  // SQLITE_NOTADB, SQLITE_CORRUPT, SQLITE_INTERRUPT, ...
     }
 }
 
@@ -147,18 +143,15 @@ bool OnlyBlanksAndSemicolons(const char* text) {
 
 FieldValue ColumnValue(sqlite3_stmt* stmt, int column, bool& repaired) {
     switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_INTEGER:
-        return FieldValue(static_cast<std::int64_t>(sqlite3_column_int64(stmt, column)));
-    case SQLITE_FLOAT:
-        return FieldValue(sqlite3_column_double(stmt, column));
-    case SQLITE_NULL:
-        return FieldValue::null();
+    case SQLITE_INTEGER: return FieldValue(static_cast<std::int64_t>(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT: return FieldValue(sqlite3_column_double(stmt, column));
+    case SQLITE_NULL: return FieldValue::null();
     default: {  // SQLITE_TEXT, SQLITE_BLOB: the bytes as UTF-8
         const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, column));
         const int size = sqlite3_column_bytes(stmt, column);
         bool replaced = false;
-        std::string text = ValidUtf8(
-            std::string_view(bytes ? bytes : "", bytes ? static_cast<std::size_t>(size) : 0), &replaced);
+        std::string text =
+            ValidUtf8(std::string_view(bytes ? bytes : "", bytes ? static_cast<std::size_t>(size) : 0), &replaced);
         repaired = repaired || replaced;
         return FieldValue(std::move(text));
     }
@@ -463,8 +456,8 @@ void EventDatabase::CheckContract(std::span<const std::string_view> tables) {
         }
         const sqlite3_int64 notNumbers = sqlite3_column_int64(raw, 0);
         if (notNumbers > 0) {
-            contractProblem_ = where + name + ": " + std::to_string(notNumbers) +
-                               (notNumbers == 1 ? " row" : " rows") + " without a numeric datetime";
+            contractProblem_ = where + name + ": " + std::to_string(notNumbers) + (notNumbers == 1 ? " row" : " rows") +
+                               " without a numeric datetime";
             return;
         }
     }
@@ -514,12 +507,10 @@ void OpenBothEventDatabases(ChartState& state, const std::string& folder,
 }  // namespace
 
 void OpenEventDatabases(ChartState& state, const std::string& folder) {
-    OpenBothEventDatabases(state, folder,
-                           [](EventDatabase& db, const std::string& path, bool) { db.Open(path); });
+    OpenBothEventDatabases(state, folder, [](EventDatabase& db, const std::string& path, bool) { db.Open(path); });
 }
 
-void OpenEventDatabaseImages(ChartState& state, const std::string& folder,
-                             std::span<const std::uint8_t> moonImage,
+void OpenEventDatabaseImages(ChartState& state, const std::string& folder, std::span<const std::uint8_t> moonImage,
                              std::span<const std::uint8_t> planetsImage) {
     OpenBothEventDatabases(state, folder, [&](EventDatabase& db, const std::string& path, bool moon) {
         db.OpenImage(path, moon ? moonImage : planetsImage);

@@ -32,8 +32,8 @@
 #include <utility>
 #include <vector>
 
-#include "state/ChartState.h"
 #include "events/FieldValue.h"
+#include "state/ChartState.h"
 
 // One row: its column values in column order.
 class EventRow {
@@ -173,8 +173,7 @@ void OpenEventDatabases(ChartState& state, const std::string& folder);
 // As OpenEventDatabases, with the bytes of moon.db and planets.db held in memory
 // (EventDatabase::OpenImage), named as lying in folder. The images must outlive
 // the databases' use (until CloseEventDatabases).
-void OpenEventDatabaseImages(ChartState& state, const std::string& folder,
-                             std::span<const std::uint8_t> moonImage,
+void OpenEventDatabaseImages(ChartState& state, const std::string& folder, std::span<const std::uint8_t> moonImage,
                              std::span<const std::uint8_t> planetsImage);
 
 // Closes moonDb, then planetsDb (each when set).

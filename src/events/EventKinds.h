@@ -104,10 +104,10 @@ enum class EventKindId {
 struct EventKind {
     EventKindId id;
     EventFile file;
-    std::string_view table;       ///< the table in file (kEventTables)
+    std::string_view table;  ///< the table in file (kEventTables)
     KindMatch match;
-    std::string_view letter;      ///< for KindMatch::Letter
-    double threshold;             ///< for AboveValue and BelowValue (km)
+    std::string_view letter;  ///< for KindMatch::Letter
+    double threshold;         ///< for AboveValue and BelowValue (km)
     /// The list's name of the event: "Full Moon"; for AnyBody the prefix before
     /// the body's name: "Distance Extreme ".
     std::string_view listText;
@@ -174,12 +174,12 @@ struct EventTable {
     std::string_view body;
     /// The unit of a value whose information text names none ("km"); else empty.
     std::string_view unit;
-    bool more;                    ///< read only with "More in the Lists"
+    bool more;  ///< read only with "More in the Lists"
     /// The intraday chart marks every row of the table as its first kind
     /// (events/EventMarks.h), whatever the row's letter; else only rows of a
     /// kind that has a mark, each as its kind.
     bool markEveryRow;
-    GeneratorTask task;           ///< the generator's search that fills it
+    GeneratorTask task;  ///< the generator's search that fills it
 };
 
 /// The tables of the event files, in the order the lists read them.
@@ -248,11 +248,11 @@ constexpr void ForEachKindOf(EventFile file, std::string_view table, Visit visit
 /// (ChartState::moonHorizon), computed for the day rather than read from a file.
 struct HorizonKind {
     HorizonEvent::Kind kind;
-    std::string_view listText;   ///< "Moonrise": the list's line is "Moonrise at 6:58"
-    std::string_view noneText;   ///< the line of a day without one; empty for transit
+    std::string_view listText;    ///< "Moonrise": the list's line is "Moonrise at 6:58"
+    std::string_view noneText;    ///< the line of a day without one; empty for transit
     std::string_view exportKind;  ///< export kind within category kHorizonCategory
-    bool valueIsAzimuth;         ///< the exported value: azimuth, else the altitude
-    std::string_view summary;    ///< the calendar's summary before the value
+    bool valueIsAzimuth;          ///< the exported value: azimuth, else the altitude
+    std::string_view summary;     ///< the calendar's summary before the value
 };
 
 inline constexpr std::string_view kHorizonGroupName = "horizon";

@@ -80,12 +80,9 @@ struct MarkBand {
 constexpr std::optional<MarkBand> MarkBandOf(EventKindId id) {
     const EventMark& mark = MarkOf(id);
     switch (mark.shape) {
-    case MarkShape::Marker:
-        return MarkBand{mark.top, chart::kMarkerBottom};
-    case MarkShape::Circle:
-        return MarkBand{kCircleY - kCircleRadius, kCircleY + kCircleRadius};
-    case MarkShape::None:
-        break;
+    case MarkShape::Marker: return MarkBand{mark.top, chart::kMarkerBottom};
+    case MarkShape::Circle: return MarkBand{kCircleY - kCircleRadius, kCircleY + kCircleRadius};
+    case MarkShape::None: break;
     }
     return std::nullopt;
 }

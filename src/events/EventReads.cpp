@@ -51,8 +51,8 @@ void BuildEventQuery(ChartState& state, std::string_view table, double fromDate,
 
 namespace {
 
-EventQueryResult RunWindowQuery(ChartState& state, EventDatabase* db, std::string_view table,
-                                double fromDate, double toDate) {
+EventQueryResult RunWindowQuery(ChartState& state, EventDatabase* db, std::string_view table, double fromDate,
+                                double toDate) {
     BuildEventQuery(state, table, fromDate, toDate);
     EventQueryResult result;
     if (db) {
@@ -71,8 +71,8 @@ EventQueryResult RunWindowQuery(ChartState& state, EventDatabase* db, std::strin
 
 }  // namespace
 
-EventQueryResult ReadEventRow(ChartState& state, EventDatabase* db, std::string_view table,
-                              double fromDate, double toDate, EventFields& fields) {
+EventQueryResult ReadEventRow(ChartState& state, EventDatabase* db, std::string_view table, double fromDate,
+                              double toDate, EventFields& fields) {
     EventQueryResult result = RunWindowQuery(state, db, table, fromDate, toDate);
     if (const long rows = result.Rows().Count(); rows > 1 && result.problem().empty()) {
         EventResultAccess::SetProblem(result, OneRowADayProblem(*db, table, rows));
@@ -88,9 +88,8 @@ EventQueryResult ReadEventRow(ChartState& state, EventDatabase* db, std::string_
     return result;
 }
 
-EventQueryResult ForEachEventRow(ChartState& state, EventDatabase* db, std::string_view table,
-                                 double fromDate, double toDate, EventFields& fields,
-                                 const std::function<void()>& action) {
+EventQueryResult ForEachEventRow(ChartState& state, EventDatabase* db, std::string_view table, double fromDate,
+                                 double toDate, EventFields& fields, const std::function<void()>& action) {
     EventQueryResult result = RunWindowQuery(state, db, table, fromDate, toDate);
     for (const EventRow& row : result.Rows()) {
         std::size_t index = 0;

@@ -36,13 +36,12 @@ void BuildEventQuery(ChartState& state, std::string_view table, double fromDate,
 // result: Rows().Count() tells whether a row came, failed() whether the
 // query could not run; a row left out for want of a moment, or else a second row,
 // which breaks the one-row-a-day rule of moon.db, is named in its problem().
-EventQueryResult ReadEventRow(ChartState& state, EventDatabase* db, std::string_view table,
-                              double fromDate, double toDate, EventFields& fields);
+EventQueryResult ReadEventRow(ChartState& state, EventDatabase* db, std::string_view table, double fromDate,
+                              double toDate, EventFields& fields);
 
 // The per-row read of a planets.db table: for each row kept (see above), in the
 // database's order, copies it into fields from slot 0 on (dropping values past the
 // fourth) and runs action once. No row: the action never runs and the slots keep
 // their values. Returns the result, as ReadEventRow does.
-EventQueryResult ForEachEventRow(ChartState& state, EventDatabase* db, std::string_view table,
-                                 double fromDate, double toDate, EventFields& fields,
-                                 const std::function<void()>& action);
+EventQueryResult ForEachEventRow(ChartState& state, EventDatabase* db, std::string_view table, double fromDate,
+                                 double toDate, EventFields& fields, const std::function<void()>& action);

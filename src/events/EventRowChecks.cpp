@@ -49,12 +49,10 @@ EventRowFault CheckEventRow(std::string_view table, bool moon, const EventFields
     return EventRowFault::kUnknownKind;
 }
 
-std::string EventRowProblem(const EventDatabase& db, std::string_view table, bool moon,
-                            const EventFields& fields) {
+std::string EventRowProblem(const EventDatabase& db, std::string_view table, bool moon, const EventFields& fields) {
     std::string what;
     switch (CheckEventRow(table, moon, fields)) {
-    case EventRowFault::kNone:
-        return {};
+    case EventRowFault::kNone: return {};
     case EventRowFault::kUnknownKind: {
         const std::string_view letters = EventKindLetters(table, moon);
         what = "a row whose kind is not ";
@@ -64,12 +62,8 @@ std::string EventRowProblem(const EventDatabase& db, std::string_view table, boo
         }
         break;
     }
-    case EventRowFault::kNoDistance:
-        what = "a row whose distance does not start with a number";
-        break;
-    case EventRowFault::kNoBody:
-        what = "a row without a body name";
-        break;
+    case EventRowFault::kNoDistance: what = "a row whose distance does not start with a number"; break;
+    case EventRowFault::kNoBody: what = "a row without a body name"; break;
     }
     return db.fileName() + " in " + db.folder() + ": table " + std::string(table) + ": " + what;
 }
@@ -86,12 +80,9 @@ std::string EventFileNote(const EventDatabase& db, const std::string& reason) {
     // A file that another program holds, or that this user may not read, is not
     // mended by making it again: say what does help instead.
     switch (db.failureKind(why)) {
-    case EventFailureKind::kLocked:
-        return why + ": close the program that holds it";
-    case EventFailureKind::kUnreadable:
-        return why + ": make the file and its folder readable";
-    case EventFailureKind::kOther:
-        break;
+    case EventFailureKind::kLocked: return why + ": close the program that holds it";
+    case EventFailureKind::kUnreadable: return why + ": make the file and its folder readable";
+    case EventFailureKind::kOther: break;
     }
     std::string folder = db.folder();
     if (folder.find_first_of(" \t'\"") != std::string::npos) folder = '"' + folder + '"';

@@ -30,8 +30,7 @@ EventRowFault CheckEventRow(std::string_view table, bool moon, const EventFields
 
 // CheckEventRow as a line naming db's file and the table ("moon.db in /opt/selwick:
 // table fullnew: a row whose kind is not N or F"); empty for a sound row.
-std::string EventRowProblem(const EventDatabase& db, std::string_view table, bool moon,
-                            const EventFields& fields);
+std::string EventRowProblem(const EventDatabase& db, std::string_view table, bool moon, const EventFields& fields);
 
 // The fault of rows rows of a moon.db table within one local day, where one is
 // read ("moon.db in /opt/selwick: table fullnew: 2 rows within one day, where one

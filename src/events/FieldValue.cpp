@@ -41,8 +41,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // The leading decimal number of text, or nullopt-like false when there is none.
 bool LeadingNumber(std::string_view text, double& out) {
     std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
-        ++i;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n')) ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
         negative = text[i] == '-';
@@ -87,8 +86,7 @@ bool LeadingNumber(std::string_view text, double& out) {
 double FifteenDigitValue(double value) {
     if (!std::isfinite(value)) return value;
     char buffer[32];
-    const auto [end, ec] =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
     double result = value;
     if (ec == std::errc()) std::from_chars(buffer, end, result, std::chars_format::scientific);
     return result;

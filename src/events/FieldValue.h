@@ -15,12 +15,12 @@ public:
         bool operator==(const Null&) const = default;
     };
 
-    FieldValue() = default;                   // empty
+    FieldValue() = default;  // empty
     static FieldValue null();
-    FieldValue(std::string text);             // text
+    FieldValue(std::string text);  // text
     FieldValue(const char* text);
-    FieldValue(double number);                // number (SQLite REAL)
-    FieldValue(std::int64_t number);          // number (SQLite INTEGER), kept exact
+    FieldValue(double number);        // number (SQLite REAL)
+    FieldValue(std::int64_t number);  // number (SQLite INTEGER), kept exact
 
     bool isEmpty() const;
     bool isNull() const;

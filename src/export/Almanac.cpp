@@ -17,7 +17,7 @@ constexpr double kSecondsPerDay = 86400;
 constexpr std::int64_t kMinutesPerDay = 1440;
 constexpr int kColumnsWide = 134;  // "01" and twelve months of "  hhmm hhmm"
 
-constexpr const char* kMonthLabels[12] = {"Jan.", "Feb.", "Mar.", "Apr.",  "May",  "June",
+constexpr const char* kMonthLabels[12] = {"Jan.", "Feb.", "Mar.",  "Apr.", "May",  "June",
                                           "July", "Aug.", "Sept.", "Oct.", "Nov.", "Dec."};
 
 // The rounded local minute of a moment, minutes from 1970-01-01 0:00 local.
@@ -151,12 +151,14 @@ Almanac ComputeAlmanac(const ChartState& clockAndPlace, int year, const std::str
         // The last crossing before the day's first midnight says how it stands.
         const auto after = std::lower_bound(crossings.begin(), crossings.end(), local.startUt,
                                             [](const HorizonEvent* e, double t) { return e->jdUt < t; });
-        const bool up = after == crossings.begin() ? span.upAtStart : (*std::prev(after))->kind == HorizonEvent::Kind::Rise;
+        const bool up =
+            after == crossings.begin() ? span.upAtStart : (*std::prev(after))->kind == HorizonEvent::Kind::Rise;
         d.allDay = up ? AlmanacDay::AllDay::Up : AlmanacDay::AllDay::Down;
     }
     std::sort(almanac.offsets.begin(), almanac.offsets.end());
-    almanac.zone = almanac.namedZone ? clock.Name()
-                                     : FixedZoneText(static_cast<std::int32_t>(std::lround(almanac.offsets.front() * 3600)));
+    almanac.zone = almanac.namedZone
+                       ? clock.Name()
+                       : FixedZoneText(static_cast<std::int32_t>(std::lround(almanac.offsets.front() * 3600)));
     return almanac;
 }
 
@@ -175,13 +177,13 @@ void AddAlmanacPhases(Almanac& almanac, const EventExport& phases) {
 QByteArray RenderAlmanacText(const Almanac& a) {
     std::vector<std::string> lines;
     // The header: the place over its coordinates, the title and the zone.
-    const std::string coordinates = AngleText(a.place.longitude, 'E', 'W', 3) + ", " +
-                                    AngleText(a.place.latitude, 'N', 'S', 2) +
-                                    (a.place.elevationMetres != 0
-                                         ? ", " + std::to_string(std::lround(a.place.elevationMetres)) + " m"
-                                         : std::string());
+    const std::string coordinates =
+        AngleText(a.place.longitude, 'E', 'W', 3) + ", " + AngleText(a.place.latitude, 'N', 'S', 2) +
+        (a.place.elevationMetres != 0 ? ", " + std::to_string(std::lround(a.place.elevationMetres)) + " m"
+                                      : std::string());
     std::string first = "             o  ,    o  ,";
-    if (!a.placeName.empty()) PlaceAt(first, static_cast<std::size_t>(Centred(a.placeName).size() - a.placeName.size()), a.placeName);
+    if (!a.placeName.empty())
+        PlaceAt(first, static_cast<std::size_t>(Centred(a.placeName).size() - a.placeName.size()), a.placeName);
     lines.push_back(first);
     std::string second = "Location: " + coordinates;
     const std::string title = "Rise and Set for the Moon for " + std::to_string(a.year);
@@ -243,7 +245,8 @@ QByteArray RenderAlmanacText(const Almanac& a) {
     PlaceAt(legend, 56, "(----) Moon continuously below horizon.");
     lines.push_back(legend);
     lines.emplace_back("Blank: no rise or no set that day. Where a day has two rises or two sets, the first is given.");
-    lines.emplace_back("Rise and set of the upper limb, topocentric, with 34' of refraction; times rounded to the minute.");
+    lines.emplace_back(
+        "Rise and set of the upper limb, topocentric, with 34' of refraction; times rounded to the minute.");
     if (daylightSaving)
         lines.emplace_back("Times are " + a.zone + " civil time and include daylight saving time when it is in use.");
     else if (a.namedZone)

@@ -45,7 +45,7 @@ struct Almanac {
     int year = 0;
     std::string placeName;  // a city ("Berlin"), or empty for a place given by its coordinates
     Place place;
-    std::string zone;       // "Europe/Berlin", or the fixed offset as "UTC+05:30"
+    std::string zone;  // "Europe/Berlin", or the fixed offset as "UTC+05:30"
     bool namedZone = false;
     /// The offsets (hours east of UT) the clock keeps during the year, ascending:
     /// one, or the standard time's and the daylight saving time's.

@@ -53,8 +53,7 @@ std::string DateTimeText(std::int64_t seconds) {
 std::string OffsetText(std::int32_t offsetSeconds) {
     const std::int32_t minutes = std::abs(offsetSeconds) / 60;
     char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%c%02d:%02d", offsetSeconds < 0 ? '-' : '+', minutes / 60,
-                  minutes % 60);
+    std::snprintf(buffer, sizeof buffer, "%c%02d:%02d", offsetSeconds < 0 ? '-' : '+', minutes / 60, minutes % 60);
     return buffer;
 }
 
@@ -189,7 +188,8 @@ unsigned ParseEventGroups(std::string_view list, std::string* unknown) {
         const std::size_t comma = list.find(',');
         const std::string_view name = Trim(list.substr(0, comma));
         static const std::vector<EventGroupName> kNames = EventGroupNames(true);
-        const auto it = std::find_if(kNames.begin(), kNames.end(), [&](const EventGroupName& n) { return n.name == name; });
+        const auto it =
+            std::find_if(kNames.begin(), kNames.end(), [&](const EventGroupName& n) { return n.name == name; });
         if (it == kNames.end()) {
             if (unknown) *unknown = std::string(name);
             return 0;
@@ -258,8 +258,7 @@ std::string LocalText(std::int64_t utSeconds, std::int32_t offsetSeconds) {
 
 std::string FixedZoneText(std::int32_t offsetSeconds) { return "UTC" + OffsetText(offsetSeconds); }
 
-EventExport CollectEvents(const ChartState& clockAndFiles, CivilDate first, CivilDate last,
-                          unsigned groups) {
+EventExport CollectEvents(const ChartState& clockAndFiles, CivilDate first, CivilDate last, unsigned groups) {
     EventExport out;
     out.first = first;
     out.last = last;
@@ -312,8 +311,7 @@ EventExport CollectEvents(const ChartState& clockAndFiles, CivilDate first, Civi
                 if (!failure.empty()) return;
                 const EventKind* kind = MatchEventKind(file, t.table, fields);
                 if (kind == nullptr || !(kind->group & groups)) return;  // a row the list does not show either
-                const std::string name =
-                    moon ? std::string(kind->listText) : PlanetEventName(t.table, fields[1]);
+                const std::string name = moon ? std::string(kind->listText) : PlanetEventName(t.table, fields[1]);
                 ExportedEvent e;
                 e.julianDate = jd;
                 e.utSeconds = UtSecondsOf(jd);
@@ -361,8 +359,7 @@ EventExport CollectEvents(const ChartState& clockAndFiles, CivilDate first, Civi
             }
             if (!failure.empty()) break;
         }
-        if (const std::string note = EventFileProblemNote(*db, failure); !note.empty())
-            out.problems.push_back(note);
+        if (const std::string note = EventFileProblemNote(*db, failure); !note.empty()) out.problems.push_back(note);
     }
 
     if (!eclipseFailure.empty()) out.problems.push_back("eclipse at the place unavailable: " + eclipseFailure);
@@ -388,8 +385,7 @@ std::string EventSummary(const ExportedEvent& e) {
     if (const EventKind* kind = ExportedKindOf(e)) {
         const std::string words(kind->summary);
         switch (kind->summaryForm) {
-        case events::SummaryForm::Words:
-            return words;
+        case events::SummaryForm::Words: return words;
         case events::SummaryForm::WordsSizeEclipse: {
             std::string text = words;
             if (!e.info.moonSize.empty()) text += ", " + e.info.moonSize;
@@ -398,8 +394,7 @@ std::string EventSummary(const ExportedEvent& e) {
         }
         case events::SummaryForm::WordsGroupedValue:
             return words + ", " + Grouped(e.info.valueText) + (e.info.unit.empty() ? "" : " " + e.info.unit);
-        case events::SummaryForm::WordsSignedValue:
-            return words + ", " + ValueWithUnit(e, true);
+        case events::SummaryForm::WordsSignedValue: return words + ", " + ValueWithUnit(e, true);
         case events::SummaryForm::BodyDistance:
             if (!max && !min) break;
             if (e.body == "Sun")

@@ -54,9 +54,9 @@ struct EventInfo {
     std::string valueText;  // the number as written, without a leading "+": "0.3727", "-5.30"
     double value = 0;       // the same number; 0 when there is none
     bool hasValue = false;
-    std::string unit;       // "km", "AU", "degrees", or empty when the text names none
-    std::string moonSize;   // "supermoon" or "micromoon" when the text says so
-    std::string eclipse;    // "total lunar eclipse" and the like, when the text names one
+    std::string unit;      // "km", "AU", "degrees", or empty when the text names none
+    std::string moonSize;  // "supermoon" or "micromoon" when the text says so
+    std::string eclipse;   // "total lunar eclipse" and the like, when the text names one
 };
 
 // Parses an information text as above. A missing unit is left empty; words after
@@ -65,15 +65,15 @@ EventInfo ParseEventInfo(std::string_view text);
 
 // One exported event.
 struct ExportedEvent {
-    std::int64_t utSeconds = 0;     // the instant, seconds from 1970-01-01 0:00 UT
-    double julianDate = 0;          // the same instant as the file holds it (JD, UT)
-    std::int32_t offsetSeconds = 0; // the local clock's offset east of UT at the instant
-    std::string category;  // its kind's category (kEventKinds), or kHorizonCategory
-    std::string kind;      // its kind's export kind, else the information text's min or max
-                           // (empty when the row names none)
-    std::string body;      // "Moon", or the planets.db body: "Mars", "Sun"
-    EventInfo info;        // the value, its unit, supermoon or micromoon, eclipse
-    std::string line;      // the window's list line: "Full Moon (364688 km) at 4:25"
+    std::int64_t utSeconds = 0;         // the instant, seconds from 1970-01-01 0:00 UT
+    double julianDate = 0;              // the same instant as the file holds it (JD, UT)
+    std::int32_t offsetSeconds = 0;     // the local clock's offset east of UT at the instant
+    std::string category;               // its kind's category (kEventKinds), or kHorizonCategory
+    std::string kind;                   // its kind's export kind, else the information text's min or max
+                                        // (empty when the row names none)
+    std::string body;                   // "Moon", or the planets.db body: "Mars", "Sun"
+    EventInfo info;                     // the value, its unit, supermoon or micromoon, eclipse
+    std::string line;                   // the window's list line: "Full Moon (364688 km) at 4:25"
     std::int64_t revisedUtSeconds = 0;  // when its event file was last written (s from 1970, UT)
     // At a place (ChartState::moonHorizon), the eclipse the event names as the place
     // sees it (EclipseHere), and the list's line after the event's (LocalEclipseLine).

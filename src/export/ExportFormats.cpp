@@ -105,8 +105,8 @@ public:
         icalproperty_set_summary(summary_, summary.c_str());
         if (alarmDescription_ != nullptr) icalproperty_set_description(alarmDescription_, summary.c_str());
         // At a place an eclipse's description adds the list's line of what is seen there.
-        const std::string description = e.line + (e.localLine.empty() ? "" : "\n" + e.localLine) +
-                                        "\nLocal time " + LocalText(e.utSeconds, e.offsetSeconds) + " (" + zone + ")";
+        const std::string description = e.line + (e.localLine.empty() ? "" : "\n" + e.localLine) + "\nLocal time " +
+                                        LocalText(e.utSeconds, e.offsetSeconds) + " (" + zone + ")";
         icalproperty_set_description(description_, description.c_str());
         icalproperty_set_categories(categories_, e.category.c_str());
         AppendIcal(out, event_.get());
@@ -154,9 +154,8 @@ QByteArray RenderIcs(const EventExport& events, int alarmMinutes) {
 }
 
 // The header row and the fields of a record, in the same order.
-constexpr const char* kColumns[] = {"uid",  "utc",      "julianDate", "local",   "zone",
-                                    "category", "kind", "body",       "value",   "unit",
-                                    "moonSize", "eclipse", "summary", "line"};
+constexpr const char* kColumns[] = {"uid",  "utc",   "julianDate", "local",    "zone",    "category", "kind",
+                                    "body", "value", "unit",       "moonSize", "eclipse", "summary",  "line"};
 
 }  // namespace
 

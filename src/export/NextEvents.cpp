@@ -18,8 +18,8 @@ std::vector<NextKind> MakeKinds() {
     // The Moon's phases and apsides, one kind a row.
     for (const EventKind& row : kEventKinds) {
         if (!(row.group & (events::kPhaseEvents | events::kApsisEvents)) || row.exportKind.empty()) continue;
-        kinds.push_back({std::string(row.exportKind), row.group, NextKind::Match::ExportKind,
-                         std::string(row.category), std::string(row.exportKind), false});
+        kinds.push_back({std::string(row.exportKind), row.group, NextKind::Match::ExportKind, std::string(row.category),
+                         std::string(row.exportKind), false});
     }
     const unsigned phases = events::kPhaseEvents;
     kinds.push_back({"phase", phases, NextKind::Match::Group, "", "", false});
@@ -34,8 +34,8 @@ std::vector<NextKind> MakeKinds() {
         const events::HorizonKind& row = events::HorizonKindOf(k);
         std::string name(row.listText);
         for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        kinds.push_back({name, events::kHorizonEvents, NextKind::Match::Horizon,
-                         std::string(events::kHorizonCategory), std::string(row.exportKind), true});
+        kinds.push_back({name, events::kHorizonEvents, NextKind::Match::Horizon, std::string(events::kHorizonCategory),
+                         std::string(row.exportKind), true});
     }
     return kinds;
 }
@@ -60,19 +60,18 @@ const NextKind* NextKindNamed(std::string_view name) {
 bool IsOfKind(const NextKind& kind, const ExportedEvent& e) {
     switch (kind.match) {
     case NextKind::Match::ExportKind:
-    case NextKind::Match::Horizon:
-        return e.category == kind.category && e.kind == kind.value;
+    case NextKind::Match::Horizon: return e.category == kind.category && e.kind == kind.value;
     case NextKind::Match::Group:
         for (const EventKind& row : kEventKinds)
             if ((row.group & kind.groups) && e.category == row.category) return true;
         return false;
     case NextKind::Match::MoonSize:
-        return e.category == events::EventKindOf(events::EventKindId::FullMoon).category && e.info.moonSize == kind.value;
+        return e.category == events::EventKindOf(events::EventKindId::FullMoon).category &&
+               e.info.moonSize == kind.value;
     case NextKind::Match::Eclipse:
         return e.category == events::EventKindOf(events::EventKindId::FullMoon).category && !e.info.eclipse.empty() &&
                e.info.eclipse.find(kind.value) != std::string::npos;
-    case NextKind::Match::SeenEclipse:
-        return !e.info.eclipse.empty() && e.localEclipse && e.localEclipse->visible();
+    case NextKind::Match::SeenEclipse: return !e.info.eclipse.empty() && e.localEclipse && e.localEclipse->visible();
     }
     return false;
 }
@@ -107,8 +106,7 @@ NextEvents CollectNextEvents(const ChartState& clockAndFiles, CivilDate from, co
     // The span the events came from: up to the day of the last one.
     if (out.events.events.size() == wanted && !out.events.events.empty()) {
         const ExportedEvent& lastEvent = out.events.events.back();
-        out.events.last =
-            CivilFromDays(FloorDiv(lastEvent.utSeconds + lastEvent.offsetSeconds, 86400));
+        out.events.last = CivilFromDays(FloorDiv(lastEvent.utSeconds + lastEvent.offsetSeconds, 86400));
     }
     return out;
 }

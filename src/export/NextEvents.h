@@ -29,18 +29,18 @@ inline constexpr CivilDate kLastEventDay{2100, 12, 31};
 struct NextKind {
     /// How an exported event is told to be of the kind.
     enum class Match {
-        ExportKind,    ///< category and kind are those of a row of kEventKinds
-        Group,         ///< any event of the groups
-        MoonSize,      ///< a phase whose information names `value` ("supermoon")
-        Eclipse,       ///< a phase with an eclipse whose words hold `value` ("lunar"; empty: any)
-        SeenEclipse,   ///< a phase with an eclipse that the place sees some of
-        Horizon,       ///< a horizon event of export kind `value` ("rise")
+        ExportKind,   ///< category and kind are those of a row of kEventKinds
+        Group,        ///< any event of the groups
+        MoonSize,     ///< a phase whose information names `value` ("supermoon")
+        Eclipse,      ///< a phase with an eclipse whose words hold `value` ("lunar"; empty: any)
+        SeenEclipse,  ///< a phase with an eclipse that the place sees some of
+        Horizon,      ///< a horizon event of export kind `value` ("rise")
     };
-    std::string name;       ///< "full", "lunar-eclipse", "moonrise"
-    unsigned groups = 0;    ///< the export groups CollectEvents reads for it
+    std::string name;     ///< "full", "lunar-eclipse", "moonrise"
+    unsigned groups = 0;  ///< the export groups CollectEvents reads for it
     Match match = Match::Group;
-    std::string category;   ///< ExportKind and Horizon: the event's category
-    std::string value;      ///< ExportKind, Horizon: its kind; MoonSize, Eclipse: the word
+    std::string category;  ///< ExportKind and Horizon: the event's category
+    std::string value;     ///< ExportKind, Horizon: its kind; MoonSize, Eclipse: the word
     bool needsPlace = false;
 };
 
@@ -55,7 +55,7 @@ bool IsOfKind(const NextKind& kind, const ExportedEvent& event);
 
 /// The next events of a kind.
 struct NextEvents {
-    EventExport events;     ///< first: the day asked; last: the last day read; up to count events
+    EventExport events;       ///< first: the day asked; last: the last day read; up to count events
     bool reachedEnd = false;  ///< fewer than count: the files end with kLastEventDay
 };
 

@@ -43,7 +43,8 @@ int OwnDescriptor(const std::string& path) {
     if (path == "/dev/stdout") return STDOUT_FILENO;
     if (path == "/dev/stderr") return STDERR_FILENO;
     for (const std::string prefix : {"/dev/fd/", "/proc/self/fd/"}) {
-        if (path.size() <= prefix.size() || path.size() > prefix.size() + 6 || path.compare(0, prefix.size(), prefix) != 0)
+        if (path.size() <= prefix.size() || path.size() > prefix.size() + 6 ||
+            path.compare(0, prefix.size(), prefix) != 0)
             continue;
         int fd = 0;
         for (std::size_t i = prefix.size(); i < path.size(); ++i) {
@@ -112,7 +113,7 @@ int FollowLinks(std::string& path) {
 int CreateTemporary(const std::string& folder, mode_t mode, std::string& name) {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < kMaxTemporaryNames; ++attempt) {
-        timespec now {};
+        timespec now{};
         ::clock_gettime(CLOCK_REALTIME, &now);
         unsigned long long seed = static_cast<unsigned long long>(now.tv_nsec) * 2654435761ULL ^
                                   static_cast<unsigned long long>(::getpid()) << 20 ^ counter++;

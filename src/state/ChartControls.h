@@ -31,9 +31,9 @@ public:
 class DayEventTexts {
 public:
     virtual ~DayEventTexts() = default;
-    virtual void setDateCaption(const std::string& text) = 0;  // Label5
-    virtual void setLunarEvents(const std::string& text) = 0;  // Text1
-    virtual void setPlanetEvents(const std::string& text) = 0; // Text2
+    virtual void setDateCaption(const std::string& text) = 0;   // Label5
+    virtual void setLunarEvents(const std::string& text) = 0;   // Text1
+    virtual void setPlanetEvents(const std::string& text) = 0;  // Text2
 };
 
 // Keeps the last texts a redraw wrote.

@@ -77,12 +77,8 @@ public:
     double OffsetAtLocal(const ChartState& state) const override;
     double OffsetAtUt(const ChartState& state, double) const override { return OffsetAtLocal(state); }
     int DayMinutes(const ChartState&, int, int, int) const override { return 1440; }
-    double MidnightAfter(const ChartState&, double startUt, int days) const override {
-        return startUt + days;
-    }
-    double IntradayDays(double, double, double localTime) const override {
-        return localTime - std::trunc(localTime);
-    }
+    double MidnightAfter(const ChartState&, double startUt, int days) const override { return startUt + days; }
+    double IntradayDays(double, double, double localTime) const override { return localTime - std::trunc(localTime); }
     int ColumnHour(const ChartState&, double, int column) const override { return column; }
     std::string TimeSuffix(double, double, double) const override { return {}; }
     std::string Name() const override { return {}; }
@@ -101,9 +97,7 @@ public:
     double OffsetAtLocal(const ChartState&) const override { return offsetHours_; }
     double OffsetAtUt(const ChartState&, double) const override { return offsetHours_; }
     int DayMinutes(const ChartState&, int, int, int) const override { return 1440; }
-    double MidnightAfter(const ChartState&, double startUt, int days) const override {
-        return startUt + days;
-    }
+    double MidnightAfter(const ChartState&, double startUt, int days) const override { return startUt + days; }
     double IntradayDays(double jdUt, double dayStartUt, double) const override { return jdUt - dayStartUt; }
     int ColumnHour(const ChartState&, double, int column) const override { return column; }
     std::string TimeSuffix(double, double, double) const override { return {}; }

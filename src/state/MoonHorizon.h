@@ -67,8 +67,8 @@ struct LocalEclipse {
     double obscuration = 0;  // solar: the fraction of the Sun's disc covered at greatest eclipse, 0..1
     double altitude = 0;     // apparent altitude of the eclipsed body's centre at greatest eclipse, degrees
     Visibility visibility = Visibility::No;
-    double seenFromUt = 0;   // the first and last instants of the eclipse seen from the place
-    double seenUntilUt = 0;  // (0 when it sees none of it)
+    double seenFromUt = 0;     // the first and last instants of the eclipse seen from the place
+    double seenUntilUt = 0;    // (0 when it sees none of it)
     double seenMagnitude = 0;  // solar: the largest magnitude seen
     std::string seenPhase;     // lunar: the deepest phase seen, "total", "partial" or "penumbral"
 

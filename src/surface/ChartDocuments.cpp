@@ -36,8 +36,7 @@ void DrawChartAndNote(QPainter& painter, const ChartDrawing& draw, const QString
     if (note.isEmpty()) return;
     painter.setFont(VectorSurface::TextFont());
     painter.setPen(Qt::black);
-    painter.drawText(QRect(0, kChartSize.height(), kChartSize.width(), NoteHeightPixels(note)),
-                     Qt::AlignCenter, note);
+    painter.drawText(QRect(0, kChartSize.height(), kChartSize.width(), NoteHeightPixels(note)), Qt::AlignCenter, note);
 }
 
 }  // namespace
@@ -54,9 +53,7 @@ std::optional<ChartFormat> ChartFormatOfName(const QString& fileName) {
     return std::nullopt;
 }
 
-bool IsRasterFormat(ChartFormat format) {
-    return format == ChartFormat::Bitmap || format == ChartFormat::Png;
-}
+bool IsRasterFormat(ChartFormat format) { return format == ChartFormat::Bitmap || format == ChartFormat::Png; }
 
 QImage ChartImage(const ChartDrawing& draw, int scale) {
     if (scale == 1) {
@@ -110,8 +107,8 @@ QByteArray ChartPdf(const ChartDrawing& draw, const QString& title, const QStrin
     return bytes;
 }
 
-QByteArray ChartFileContents(ChartFormat format, const ChartDrawing& draw, int scale,
-                             const QString& title, const QString& note) {
+QByteArray ChartFileContents(ChartFormat format, const ChartDrawing& draw, int scale, const QString& title,
+                             const QString& note) {
     switch (format) {
     case ChartFormat::Svg: return ChartSvg(draw, title, note);
     case ChartFormat::Pdf: return ChartPdf(draw, title, note);

@@ -33,5 +33,5 @@ QByteArray ChartSvg(const ChartDrawing& draw, const QString& title, const QStrin
 QByteArray ChartPdf(const ChartDrawing& draw, const QString& title, const QString& note = QString());
 // The file's contents in any of the formats; scale applies to the raster formats,
 // the note to the drawings (SVG and PDF) alone.
-QByteArray ChartFileContents(ChartFormat format, const ChartDrawing& draw, int scale,
-                             const QString& title, const QString& note = QString());
+QByteArray ChartFileContents(ChartFormat format, const ChartDrawing& draw, int scale, const QString& title,
+                             const QString& note = QString());

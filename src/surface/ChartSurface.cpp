@@ -96,4 +96,3 @@ std::string ChartSurface::FormatNumber(double number) {
     }
     return (number < 0 ? "-" : " ") + text;
 }
-

@@ -20,8 +20,7 @@ constexpr std::size_t kTextCacheLimit = 512;
 
 }  // namespace
 
-DrawingSurface::DrawingSurface()
-    : image_(kWidthPixels, kHeightPixels, QImage::Format_RGB32) {
+DrawingSurface::DrawingSurface() : image_(kWidthPixels, kHeightPixels, QImage::Format_RGB32) {
     image_.fill(ToRgb(kWindowColor));
 }
 
@@ -73,8 +72,7 @@ void DrawingSurface::Line(float x1, float y1, float x2, float y2) {
         // Straight lines, the chart's only kind, in one fill of the covered pixels.
         const int left = std::min(px, qx) - w / 2;
         const int top = std::min(py, qy) - w / 2;
-        fillPixels(left, top, std::max(px, qx) - w / 2 + w - 1, std::max(py, qy) - w / 2 + w - 1,
-                   rgb);
+        fillPixels(left, top, std::max(px, qx) - w / 2 + w - 1, std::max(py, qy) - w / 2 + w - 1, rgb);
         return;
     }
 
@@ -105,8 +103,7 @@ void DrawingSurface::LineFilledBox(float x, float y, float width, float height) 
     const int py = ToPixel(y);
     const int qx = ToPixel(x + width);
     const int qy = ToPixel(y + height);
-    fillPixels(std::min(px, qx), std::min(py, qy), std::max(px, qx), std::max(py, qy),
-               ToRgb(ForeColor()));
+    fillPixels(std::min(px, qx), std::min(py, qy), std::max(px, qx), std::max(py, qy), ToRgb(ForeColor()));
 }
 
 void DrawingSurface::PSet(float x, float y) {

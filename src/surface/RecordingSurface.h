@@ -57,7 +57,6 @@ protected:
     void DrawText(float x, float y, const std::string& text) override;
 
 private:
-
     // Sets target's drawing state to this surface's, then keeps the operation.
     ChartSurface& prepare(Kind kind, float a, float b, float c, float d, std::string text = {});
     static void apply(const Operation& op, ChartSurface& surface);

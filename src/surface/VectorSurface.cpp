@@ -3,9 +3,9 @@
 #include <QColor>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
-#include <QPaintEngine>
 #include <algorithm>
 #include <cmath>
 
@@ -113,8 +113,7 @@ void VectorSurface::drawPolyline(const Polyline& line) {
     const auto byX = [](const QPointF& p, const QPointF& q) { return p.x() < q.x(); };
     // A thin line is drawn by another stroker, which a clip would change; a curve's
     // points run left to right.
-    if (!bandedStrokes_ || line.penWidth <= thinLine_ ||
-        points.back().x() - points.front().x() <= kStrokeBandPixels ||
+    if (!bandedStrokes_ || line.penWidth <= thinLine_ || points.back().x() - points.front().x() <= kStrokeBandPixels ||
         !std::is_sorted(points.begin(), points.end(), byX)) {
         painter_.drawPolyline(points);
         return;
@@ -200,10 +199,9 @@ void VectorSurface::CurveDot(float x, float y, double exactX, double exactY) {
     for (Stroke& s : strokes_) {
         if (s.colour == ForeColor() && s.width == DrawWidth()) stroke = &s;
     }
-    const QPointF at = chartToDevice_.map(
-        QPointF(exactX / kTwipsPerPixel + 0.5, exactY / kTwipsPerPixel + 0.5));
-    const bool continues = stroke && x > stroke->x && x - stroke->x <= kTwipsPerPixel &&
-                           std::fabs(y - stroke->y) <= kMaxStrokeStepTwips;
+    const QPointF at = chartToDevice_.map(QPointF(exactX / kTwipsPerPixel + 0.5, exactY / kTwipsPerPixel + 0.5));
+    const bool continues =
+        stroke && x > stroke->x && x - stroke->x <= kTwipsPerPixel && std::fabs(y - stroke->y) <= kMaxStrokeStepTwips;
     if (!stroke) stroke = &strokes_.emplace_back(Stroke{ForeColor(), DrawWidth(), x, y, at, -1});
     if (continues && stroke->pending >= 0) {
         pending_[static_cast<std::size_t>(stroke->pending)].points.append(at);

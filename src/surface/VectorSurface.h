@@ -101,6 +101,6 @@ private:
     std::vector<Stroke> strokes_;
     std::vector<Polyline> pending_;
     QRectF pendingBounds_;  // device units, pens included
-    bool bandedStrokes_;  // drawing on Qt's raster engine (an image)
+    bool bandedStrokes_;    // drawing on Qt's raster engine (an image)
     std::vector<QRect>* painted_ = nullptr;
 };

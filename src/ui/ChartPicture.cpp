@@ -16,8 +16,7 @@ const QSize kDesignedSize(DrawingSurface::kWidthPixels, DrawingSurface::kHeightP
 
 }  // namespace
 
-ChartPicture::ChartPicture(const DrawingSurface& surface, const RecordingSurface& picture,
-                           QWidget* parent)
+ChartPicture::ChartPicture(const DrawingSurface& surface, const RecordingSurface& picture, QWidget* parent)
     : QWidget(parent), surface_(surface), picture_(picture) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(kDesignedSize);
@@ -134,8 +133,7 @@ void ChartPicture::paintEvent(QPaintEvent* event) {
 
 void ChartPicture::mousePressEvent(QMouseEvent* event) {
     const QPointF at = twipsAt(event->position());
-    emit pressed(event->button(), event->modifiers(), static_cast<float>(at.x()),
-                 static_cast<float>(at.y()));
+    emit pressed(event->button(), event->modifiers(), static_cast<float>(at.x()), static_cast<float>(at.y()));
     event->accept();
 }
 

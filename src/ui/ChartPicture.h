@@ -30,8 +30,7 @@ public:
     // surface and picture must outlive the widget; the surface's image is 625 x 393
     // pixels, picture keeps the operations that drew it. The widget starts at that
     // size and is never made smaller.
-    ChartPicture(const DrawingSurface& surface, const RecordingSurface& picture,
-                 QWidget* parent = nullptr);
+    ChartPicture(const DrawingSurface& surface, const RecordingSurface& picture, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
 
@@ -60,8 +59,7 @@ public:
 signals:
     // Any mouse button pressed over the picture; x and y are twips (15 to a pixel)
     // from the picture's top-left corner.
-    void pressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, float xTwips,
-                 float yTwips);
+    void pressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, float xTwips, float yTwips);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -78,7 +76,7 @@ private:
 
     QImage sharp_;
     std::uint64_t sharpGeneration_ = 0;
-    double sharpScale_ = 0;  // device pixels per chart pixel of sharp_
+    double sharpScale_ = 0;                                     // device pixels per chart pixel of sharp_
     std::vector<RecordingSurface::Operation> sharpOperations_;  // what sharp_ shows
     // sharp_ is background_ with only the areas in sharpPainted_ painted over.
     bool sharpOnBackground_ = false;

@@ -134,8 +134,7 @@ bool PrintChartPage(QPagedPaintDevice& device, const RecordingSurface& chart, co
     painter.setPen(Qt::black);
     painter.setFont(captionFont);
     const double captionHeight = QFontMetricsF(captionFont, &device).lineSpacing();
-    painter.drawText(QRectF(chartArea.left(), y, chartArea.width(), captionHeight), Qt::AlignCenter,
-                     texts.caption);
+    painter.drawText(QRectF(chartArea.left(), y, chartArea.width(), captionHeight), Qt::AlignCenter, texts.caption);
     y += captionHeight;
     if (const QString where = ZoneAndPlaceLine(texts.zone, texts.place); !where.isEmpty()) {
         painter.setFont(listFont);
@@ -151,8 +150,7 @@ bool PrintChartPage(QPagedPaintDevice& device, const RecordingSurface& chart, co
         const QString& text;
         double left;
     } columns[] = {{QStringLiteral("Lunar Cycles"), texts.lunar, chartArea.left()},
-                   {QStringLiteral("Planetary Extremes"), texts.planetary,
-                    chartArea.left() + columnWidth + gap}};
+                   {QStringLiteral("Planetary Extremes"), texts.planetary, chartArea.left() + columnWidth + gap}};
     const double titleHeight = QFontMetricsF(titleFont, &device).lineSpacing();
     for (const auto& column : columns) {
         painter.setFont(titleFont);
@@ -196,9 +194,9 @@ std::optional<QString> SaveChartCommand(QWidget* owner, const QString& programFo
     }
     if (!written) {
         if (messages)
-            messages->warning(owner, QStringLiteral("Save"),
-                              QStringLiteral("The chart could not be saved as %1:\n%2")
-                                  .arg(QDir::toNativeSeparators(*name), error));
+            messages->warning(
+                owner, QStringLiteral("Save"),
+                QStringLiteral("The chart could not be saved as %1:\n%2").arg(QDir::toNativeSeparators(*name), error));
         return std::nullopt;
     }
     return name;

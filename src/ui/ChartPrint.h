@@ -42,11 +42,11 @@ inline constexpr LegendEntry kCurveLegend[] = {{"Lunar Phase", {chart::kGreen, c
 inline constexpr std::size_t kCurvesWithoutAltitude = 4;
 
 struct DayListTexts {
-    QString caption;    // Label5: "8 April 2010"
-    QString lunar;      // Text1
-    QString planetary;  // Text2
-    QString zone;       // the time-zone list's item as shown: "+1 (CET)", "Europe/Berlin"
-    QString place;      // the place the rise and set times are for, or empty for none
+    QString caption;        // Label5: "8 April 2010"
+    QString lunar;          // Text1
+    QString planetary;      // Text2
+    QString zone;           // the time-zone list's item as shown: "+1 (CET)", "Europe/Berlin"
+    QString place;          // the place the rise and set times are for, or empty for none
     bool altitude = false;  // the chart draws the altitude curve: the legend names it
 };
 

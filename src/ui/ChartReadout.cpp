@@ -69,14 +69,14 @@ QString MomentText(const ChartState& chart, const ReadoutMoment& moment) {
 constexpr double kMarkToleranceTwips = 45;
 
 QString Degrees(double value, int decimals = 2) {
-    return QStringLiteral("%1%2\u00B0").arg(value < 0 ? QStringLiteral("\u2212") : QStringLiteral("+"))
+    return QStringLiteral("%1%2\u00B0")
+        .arg(value < 0 ? QStringLiteral("\u2212") : QStringLiteral("+"))
         .arg(std::fabs(value), 0, 'f', decimals);
 }
 
 }  // namespace
 
-std::optional<ReadoutMoment> ReadoutMomentAt(const ChartState& chart, const ChartSelection& selection,
-                                             QPointF twips) {
+std::optional<ReadoutMoment> ReadoutMomentAt(const ChartState& chart, const ChartSelection& selection, QPointF twips) {
     if (chart.columnWidth <= 0 || chart.plotWidth <= 0 || (chart.chartMode != "D" && chart.chartMode != "H"))
         return std::nullopt;
     const double dx = twips.x() - chart.plotLeft;

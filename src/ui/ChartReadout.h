@@ -41,35 +41,33 @@ struct ReadoutMoment {
 // What the readout shows for one point of the plot.
 struct ChartReadout {
     ReadoutMoment moment;
-    double phaseAngle = 0;       // degrees, 0..360
-    const char* band = "";       // PhaseBandName: "Green", "Red", "Yellow" or "Black"
+    double phaseAngle = 0;  // degrees, 0..360
+    const char* band = "";  // PhaseBandName: "Green", "Red", "Yellow" or "Black"
     double distanceAu = 0;
     double distanceKm = 0;
-    double declination = 0;      // degrees
-    double latitude = 0;         // degrees, ecliptic
+    double declination = 0;  // degrees
+    double latitude = 0;     // degrees, ecliptic
     // Apparent topocentric altitude at the place, degrees: only where the chart
     // draws the altitude curve, and when the horizon source can serve the moment.
     std::optional<double> altitude;
-    QString text;                // the line shown under the chart
+    QString text;  // the line shown under the chart
 };
 
 // The local moment under the point (twips) of the chart whose geometry and
 // clock chart holds, for the selection shown; nothing outside the plot's frame
 // or before the first chart is drawn.
-std::optional<ReadoutMoment> ReadoutMomentAt(const ChartState& chart, const ChartSelection& selection,
-                                             QPointF twips);
+std::optional<ReadoutMoment> ReadoutMomentAt(const ChartState& chart, const ChartSelection& selection, QPointF twips);
 
 // The readout at the point, or nothing outside the plot. Throws what the chart's
 // position source throws.
-std::optional<ChartReadout> ReadoutAt(const ChartState& chart, const ChartSelection& selection,
-                                      QPointF twips);
+std::optional<ChartReadout> ReadoutAt(const ChartState& chart, const ChartSelection& selection, QPointF twips);
 
 // A tick, marker or circle above the plot, and the event it stands for.
 struct ChartMark {
     double xTwips = 0;
-    double topTwips = 0;     // the band the mark is drawn in, y down
+    double topTwips = 0;  // the band the mark is drawn in, y down
     double bottomTwips = 0;
-    QString text;            // "Full Moon, 356520 km: Wed 28 April 2010, 12:18 UT"
+    QString text;  // "Full Moon, 356520 km: Wed 28 April 2010, 12:18 UT"
 };
 
 // The marks of the chart shown, read from the state's event files over the month

@@ -137,10 +137,10 @@ ExportEventsDialog::ExportEventsDialog(QDate shown, QWidget* parent) : QDialog(p
     auto* layout = new QVBoxLayout(this);
     auto* group = new QGroupBox(QStringLiteral("Events of"), this);
     auto* choices = new QVBoxLayout(group);
-    dayChoice = new QRadioButton(QStringLiteral("the &day %1").arg(shown_.toString(QStringLiteral("d MMMM yyyy"))),
-                                 group);
-    monthChoice = new QRadioButton(QStringLiteral("the &month %1").arg(shown_.toString(QStringLiteral("MMMM yyyy"))),
-                                   group);
+    dayChoice =
+        new QRadioButton(QStringLiteral("the &day %1").arg(shown_.toString(QStringLiteral("d MMMM yyyy"))), group);
+    monthChoice =
+        new QRadioButton(QStringLiteral("the &month %1").arg(shown_.toString(QStringLiteral("MMMM yyyy"))), group);
     yearChoice = new QRadioButton(QStringLiteral("the &year %1").arg(shown_.year()), group);
     rangeChoice = new QRadioButton(QStringLiteral("the &range of days"), group);
     for (QRadioButton* b : {dayChoice, monthChoice, yearChoice, rangeChoice}) choices->addWidget(b);
@@ -257,22 +257,20 @@ void ExportEventsDialog::update() {
     toEdit->setEnabled(range);
     // A range given the wrong way round is not guessed at: OK waits for it.
     const bool backwards = range && toEdit->date() < fromEdit->date();
-    const bool none = std::none_of(groupChecks.begin(), groupChecks.end(),
-                                   [](const auto& c) { return c.first->isChecked(); });
+    const bool none =
+        std::none_of(groupChecks.begin(), groupChecks.end(), [](const auto& c) { return c.first->isChecked(); });
     buttons_->button(QDialogButtonBox::Ok)->setEnabled(!backwards && !none);
     const ExportSpan s = span();
     summary_->setText(backwards ? QStringLiteral("The range ends before it starts.")
                       : none    ? QStringLiteral("Choose at least one kind of event.")
                                 : QStringLiteral("%1 to %2, %3 days, in the chart's time zone")
-                                      .arg(DateText(s.first), DateText(s.last))
-                                      .arg(s.first.daysTo(s.last) + 1));
+                                   .arg(DateText(s.first), DateText(s.last))
+                                   .arg(s.first.daysTo(s.last) + 1));
 }
 
 std::shared_ptr<EventExportPrompts> SystemEventExportPrompts() { return std::make_shared<SystemPrompts>(); }
 
-QString ExportFileFilters() {
-    return QStringLiteral("iCalendar (*.ics);;CSV (*.csv);;JSON (*.json)");
-}
+QString ExportFileFilters() { return QStringLiteral("iCalendar (*.ics);;CSV (*.csv);;JSON (*.json)"); }
 
 std::optional<QString> ExportEventsCommand(QWidget* owner, const ChartState& state, QDate shown,
                                            EventExportPrompts& prompts, UserMessages* messages) {
@@ -309,8 +307,8 @@ std::optional<QString> ExportEventsCommand(QWidget* owner, const ChartState& sta
                             .arg(lines.join(QLatin1Char('\n'))));
         }
         auto unsaved = [&](const QString& reason) {
-            return warn(QStringLiteral("The events could not be saved as %1:\n%2")
-                            .arg(QDir::toNativeSeparators(path), reason));
+            return warn(
+                QStringLiteral("The events could not be saved as %1:\n%2").arg(QDir::toNativeSeparators(path), reason));
         };
         // An empty calendar is no iCalendar file: say so, and leave any old file as it was.
         if (const std::string reason = UnwritableReason(events, *format); !reason.empty())

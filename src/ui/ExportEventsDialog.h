@@ -66,7 +66,7 @@ public:
     QDateEdit* fromEdit = nullptr;
     QDateEdit* toEdit = nullptr;
     std::vector<std::pair<QCheckBox*, unsigned>> groupChecks;  // one per --only group
-    QCheckBox* alarmCheck = nullptr;  // "Reminder", iCalendar only
+    QCheckBox* alarmCheck = nullptr;                           // "Reminder", iCalendar only
     QSpinBox* alarmMinutes = nullptr;
 
 private:
@@ -87,8 +87,8 @@ public:
     // format ("iCalendar (*.ics)"); *selectedFilter receives the filter the user
     // left chosen. Nothing when cancelled. The dialog asks before an existing file
     // is replaced.
-    virtual std::optional<QString> askFileName(QWidget* owner, const QString& suggestedPath,
-                                               const QString& filters, QString* selectedFilter) = 0;
+    virtual std::optional<QString> askFileName(QWidget* owner, const QString& suggestedPath, const QString& filters,
+                                               QString* selectedFilter) = 0;
 };
 
 // The real dialogs: ExportEventsDialog and the platform's save dialog.

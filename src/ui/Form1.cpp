@@ -375,10 +375,9 @@ void Form1::redrawChart() {
         redraw();
         state_.moonHorizon = std::move(horizon);
         if (placeFailure != placeFailureShown_) {
-            warn(QStringLiteral("Your Place"),
-                 QStringLiteral("The ephemeris cannot tell what your place sees of this "
-                                "day, so the lists leave the place out:\n%1")
-                     .arg(QString::fromUtf8(placeFailure.c_str())));
+            warn(QStringLiteral("Your Place"), QStringLiteral("The ephemeris cannot tell what your place sees of this "
+                                                              "day, so the lists leave the place out:\n%1")
+                                                   .arg(QString::fromUtf8(placeFailure.c_str())));
         }
         placeFailureShown_ = placeFailure;
     } else if (failure.empty()) {

@@ -148,8 +148,7 @@ public:
 
     // --- The designed handlers (Form1.cpp) ---
     // The chart-click handler, with x and y in twips from the chart's corner.
-    void onChartPressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, float xTwips,
-                        float yTwips);
+    void onChartPressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, float xTwips, float yTwips);
 
     // --- Dates, keys, wheel and the pointer (Form1Navigation.cpp) ---
     // Go to Date...: opens the date field (window-modal, without waiting); Enter or

@@ -30,11 +30,13 @@ namespace {
 
 // The time-zone list, item i standing for i - 12 hours east of UT except where
 // TimeZoneItemOffset adjusts it (item 18 is +5:30). The texts are shown as they stand.
+// clang-format off
 const char* const kTimeZoneItems[26] = {
     "-12",      "-11",      "-10",      "-9 ",      "-8 (PST)", "-7 (MST)", "-6 (CST)",
     "-5 (EST)", "-4 ",      "-3 ",      "-2 ",      "-1",       "0 (GMT, UT)\t\t\t",
     "+1 (CET)", "+2 (EET)", "+3",       "+4",       "+5 ",      "+ 5:30 (IST)",
     "+6",       "+7",       "+8 (CCT)", "+9 (JST)", "+10",      "+11",      "+12"};
+// clang-format on
 
 // Colours of the window (0x00BBGGRR).
 constexpr std::uint32_t kCaptionGrey = 0xE0E0E0;
@@ -56,8 +58,7 @@ constexpr int kLegendLabelIndex[4] = {0, 1, 3, 2};
 // The client widget, which reports its size changes so that the chart can follow.
 class ClientArea final : public QWidget {
 public:
-    ClientArea(QWidget* parent, std::function<void()> onResized)
-        : QWidget(parent), onResized_(std::move(onResized)) {}
+    ClientArea(QWidget* parent, std::function<void()> onResized) : QWidget(parent), onResized_(std::move(onResized)) {}
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
@@ -123,8 +124,7 @@ private:
     int wheelAngle_ = 0;
 };
 
-QScrollBar* MakeScrollBar(QWidget* parent, const QRect& geometry, int minimum, int maximum,
-                          int value) {
+QScrollBar* MakeScrollBar(QWidget* parent, const QRect& geometry, int minimum, int maximum, int value) {
     auto* bar = new SelectionScrollBar(parent);
     bar->setGeometry(geometry);
     bar->setRange(minimum, maximum);
@@ -161,12 +161,10 @@ QTextEdit* MakeEventList(QWidget* parent, const QRect& geometry) {
 }
 
 // A legend line: a horizontal bar of the given pixel width centred on y (twips).
-QWidget* MakeLegendLine(QWidget* parent, int x1Twips, int x2Twips, int yTwips, int widthPixels,
-                        std::uint32_t colour) {
+QWidget* MakeLegendLine(QWidget* parent, int x1Twips, int x2Twips, int yTwips, int widthPixels, std::uint32_t colour) {
     auto* line = new QWidget(parent);
     const int y = TwipsToPixels(yTwips) - widthPixels / 2;
-    line->setGeometry(TwipsToPixels(x1Twips), y, TwipsToPixels(x2Twips) - TwipsToPixels(x1Twips),
-                      widthPixels);
+    line->setGeometry(TwipsToPixels(x1Twips), y, TwipsToPixels(x2Twips) - TwipsToPixels(x1Twips), widthPixels);
     SetBackground(line, VbColour(colour));
     return line;
 }
@@ -205,16 +203,14 @@ void Form1::createControls() {
 
     Label3 = MakeLabel(client, TwipsRect(2400, 6480, 3375, 255), QStringLiteral("Lunar Cycles"), true);
     Label5 = MakeLabel(client, TwipsRect(5760, 6480, 2655, 255), QString(), true, &yellow);
-    Label4 = MakeLabel(client, TwipsRect(8400, 6480, 3375, 255), QStringLiteral("Planetary Extremes"),
-                       true);
+    Label4 = MakeLabel(client, TwipsRect(8400, 6480, 3375, 255), QStringLiteral("Planetary Extremes"), true);
     Text1 = MakeEventList(client, TwipsRect(2400, 6720, 4695, 1455));
     Text2 = MakeEventList(client, TwipsRect(7080, 6720, 4695, 1455));
 
     Label1[0] = MakeLabel(Frame1, TwipsRect(360, 600, 735, 255), QStringLiteral("Day"), true, &grey);
     Label15 = MakeLabel(Frame1, TwipsRect(1080, 600, 615, 255), QStringLiteral("1"), true, &yellow);
     HScroll1 = MakeScrollBar(Frame1, TwipsRect(360, 840, 1335, 375), 1, 31, 15);
-    Label14 = MakeLabel(Frame1, TwipsRect(360, 1440, 1335, 255), QStringLiteral("February"), true,
-                        &yellow);
+    Label14 = MakeLabel(Frame1, TwipsRect(360, 1440, 1335, 255), QStringLiteral("February"), true, &yellow);
     HScroll6 = MakeScrollBar(Frame1, TwipsRect(360, 1680, 1335, 375), 1, 12, 1);
     Label1[1] = MakeLabel(Frame1, TwipsRect(360, 2280, 615, 255), QStringLiteral("Year"), true, &grey);
     Label13 = MakeLabel(Frame1, TwipsRect(960, 2280, 735, 255), QStringLiteral("2000"), true, &yellow);
@@ -223,8 +219,7 @@ void Form1::createControls() {
     Check2 = new QCheckBox(QStringLiteral("Intraday Chart"), Frame1);
     Check2->setGeometry(TwipsRect(360, 3120, 1455, 255));
 
-    Label10 = MakeLabel(Frame1, TwipsRect(360, 3840, 1335, 255), QStringLiteral("Timezone:"), true,
-                        &grey);
+    Label10 = MakeLabel(Frame1, TwipsRect(360, 3840, 1335, 255), QStringLiteral("Timezone:"), true, &grey);
     List1 = new QListWidget(Frame1);
     List1->setGeometry(TwipsRect(360, 4080, 1335, 840));
     for (const char* item : kTimeZoneItems) List1->addItem(QString::fromLatin1(item));
@@ -282,8 +277,9 @@ void Form1::createLegend() {
     // The altitude curve's row, shown while the chart draws that curve.
     altitudeLegendLine = legendLines(kCurveRows).front();
     altitudeLegendLabel = legendLabel(kCurveRows);
-    altitudeLegendLabel->setToolTip(QStringLiteral("The Moon's altitude at your place: 0 is the horizon, "
-                                                   "100 on the chart's scale is 90\u00B0"));
+    altitudeLegendLabel->setToolTip(
+        QStringLiteral("The Moon's altitude at your place: 0 is the horizon, "
+                       "100 on the chart's scale is 90\u00B0"));
     for (QWidget* widget : {altitudeLegendLine, static_cast<QWidget*>(altitudeLegendLabel)}) {
         row(widget, kCurveRows);
         widget->setVisible(false);
@@ -330,14 +326,14 @@ void Form1::createMenu() {
     mnuView->setToolTipsVisible(true);
     mnuEphemerisItem = mnuView->addAction(QStringLiteral("Curves from the &Ephemeris"));
     mnuEphemerisItem->setCheckable(true);
-    mnuEphemerisItem->setToolTip(QStringLiteral(
-        "Draw the curves from Swiss Ephemeris (DE431), the source of the event lists, "
-        "instead of the chart's closed-form model"));
+    mnuEphemerisItem->setToolTip(
+        QStringLiteral("Draw the curves from Swiss Ephemeris (DE431), the source of the event lists, "
+                       "instead of the chart's closed-form model"));
     mnuMoreItem = mnuView->addAction(QStringLiteral("&More in the Lists"));
     mnuMoreItem->setCheckable(true);
-    mnuMoreItem->setToolTip(QStringLiteral(
-        "Add First and Last Quarter, the equinoxes and solstices, and the Moon's phase, "
-        "illumination and age to the lists"));
+    mnuMoreItem->setToolTip(
+        QStringLiteral("Add First and Last Quarter, the equinoxes and solstices, and the Moon's phase, "
+                       "illumination and age to the lists"));
 
     mnuTutorialItem = bar->addMenu(QStringLiteral("&Tutorial"));
     mnuTut1Item = mnuTutorialItem->addAction(QStringLiteral("Tutorial &1"));
@@ -373,8 +369,7 @@ void Form1::createZoneAndPlaceControls() {
             return List1->currentRow() == kNamedZoneIndex && namedZone_ ? QString::fromStdString(namedZone_->Name())
                                                                         : QString();
         },
-        [this] { return ephemerisFolder(); }, [this](const QString& why) { warn(QStringLiteral("Place"), why); },
-        this);
+        [this] { return ephemerisFolder(); }, [this](const QString& why) { warn(QStringLiteral("Place"), why); }, this);
 }
 
 void Form1::createStatusLine() {

@@ -1,4 +1,5 @@
-// Form1: the menu commands, Save, Print and Export Events on what the window shows, the help and tutorial pages, and the About box.
+// Form1: the menu commands, Save, Print and Export Events on what the window shows, the help and tutorial pages, and
+// the About box.
 #include "ui/Form1.h"
 
 #include <QCheckBox>
@@ -26,8 +27,8 @@ void Form1::onSaveChosen() {
 
 void Form1::onPrintChosen() {
     if (!services_.printDialog) return;
-    const DayListTexts texts{Label5->text(), Text1->toPlainText(), Text2->toPlainText(), zoneText(), placeText(),
-                             altitudeLegendLabel->isVisibleTo(Frame4)};
+    const DayListTexts texts{Label5->text(), Text1->toPlainText(), Text2->toPlainText(),
+                             zoneText(),     placeText(),          altitudeLegendLabel->isVisibleTo(Frame4)};
     const std::optional<QString> where =
         PrintChartCommand(this, picture_, texts, *services_.printDialog, services_.messages.get());
     if (where) showNote(QStringLiteral("Printed the chart of %1 %2").arg(Label5->text(), *where));
@@ -45,8 +46,7 @@ QUrl Form1::helpPage() const {
 }
 
 QUrl Form1::tutorialPage(int number) const {
-    return QUrl::fromLocalFile(
-        QDir(services_.programFolder).filePath(QStringLiteral("tutorial/SW%1.htm").arg(number)));
+    return QUrl::fromLocalFile(QDir(services_.programFolder).filePath(QStringLiteral("tutorial/SW%1.htm").arg(number)));
 }
 
 QUrl Form1::homePage() const {
@@ -61,8 +61,8 @@ void Form1::onTutorial2Chosen() { openWithDesktop(tutorialPage(2), QStringLitera
 void Form1::onHelpChosen() { openWithDesktop(helpPage(), QStringLiteral("the help page")); }
 
 void Form1::onHomePageChosen() {
-    openWithDesktop(homePage(), services_.homePage.isEmpty() ? QStringLiteral("the help page")
-                                                             : QStringLiteral("the home page"));
+    openWithDesktop(homePage(),
+                    services_.homePage.isEmpty() ? QStringLiteral("the help page") : QStringLiteral("the home page"));
 }
 
 void Form1::openWithDesktop(const QUrl& target, const QString& what) {
@@ -76,8 +76,7 @@ void Form1::openWithDesktop(const QUrl& target, const QString& what) {
 
 void Form1::onAboutChosen() {
     if (!aboutBox_) {
-        AboutLink home{services_.homePage.isEmpty() ? QStringLiteral("Selwick help") : services_.homePage,
-                       homePage()};
+        AboutLink home{services_.homePage.isEmpty() ? QStringLiteral("Selwick help") : services_.homePage, homePage()};
         AboutLink second{QStringLiteral("Tutorial: reading the chart"), tutorialPage(1)};
         const bool helpHome = services_.homePage.isEmpty();
         aboutBox_ = std::make_unique<frmAbout>(

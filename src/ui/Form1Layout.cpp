@@ -1,4 +1,5 @@
-// Form1: the layout, the chart and the lists under it growing with the window, and the window's size kept and fitted to the screen.
+// Form1: the layout, the chart and the lists under it growing with the window, and the window's size kept and fitted to
+// the screen.
 #include "ui/Form1.h"
 
 #include <QLabel>
@@ -29,8 +30,7 @@ void Form1::layoutChart() {
     const QSize client = centralWidget()->size().expandedTo(kDesignedClient);
     if (underChart_.empty()) {
         // The captions and lists under the chart, at their places as created.
-        for (QWidget* caption : {Label3, Label5, Label4})
-            underChart_.push_back({caption, caption->geometry(), false});
+        for (QWidget* caption : {Label3, Label5, Label4}) underChart_.push_back({caption, caption->geometry(), false});
         for (QWidget* list : {Text1, Text2}) underChart_.push_back({list, list->geometry(), true});
     }
     // The chart and the lists share the height beyond the designed one as they share
@@ -40,8 +40,8 @@ void Form1::layoutChart() {
     const int extraHeight = client.height() - kDesignedClient.height();
     const int chartExtraHeight = static_cast<int>(
         std::lround(double(extraHeight) * kDesignedChart.height() / (kDesignedChart.height() + listHeight)));
-    const QSize fitted = ChartPicture::FittedSize(
-        QSize(client.width() - kDesignedClient.width(), chartExtraHeight) + kDesignedChart);
+    const QSize fitted =
+        ChartPicture::FittedSize(QSize(client.width() - kDesignedClient.width(), chartExtraHeight) + kDesignedChart);
     // The chart grows from its corner, which stays where it was created.
     const QPoint chartCorner = Picture9->pos();
     Picture9->setGeometry(QRect(chartCorner, fitted));
@@ -83,8 +83,8 @@ void Form1::restoreWindowSize() {
                    outer.bottom() - inner.bottom());
     if (frame.isNull()) {
         const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
-        frame = QMargins(border, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + border, border,
-                         border);
+        frame =
+            QMargins(border, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + border, border, border);
     }
     const QRect wanted(pos(), QSize(width, height).grownBy(frame));
     const QRect fitted = FittedWindowFrame(wanted, designedSize_.grownBy(frame), screen()->availableGeometry());

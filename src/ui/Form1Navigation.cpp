@@ -1,4 +1,5 @@
-// Form1: navigation, the dates shown through the date controls, the chart's keys and wheel, and the pointer's readout on the status line.
+// Form1: navigation, the dates shown through the date controls, the chart's keys and wheel, and the pointer's readout
+// on the status line.
 #include "ui/Form1.h"
 
 #include <QCheckBox>
@@ -18,8 +19,7 @@
 void Form1::onGoToDateChosen() {
     if (!goToDateDialog_) {
         goToDateDialog_ = new GoToDateDialog(this);
-        connect(goToDateDialog_, &QDialog::accepted, this,
-                [this] { showDate(goToDateDialog_->chosenDate()); });
+        connect(goToDateDialog_, &QDialog::accepted, this, [this] { showDate(goToDateDialog_->chosenDate()); });
     }
     goToDateDialog_->prepare(shownDate());
     goToDateDialog_->open();
@@ -28,9 +28,7 @@ void Form1::onGoToDateChosen() {
 
 void Form1::onTodayChosen() { showDate(ClampToChartRange(services_.today ? services_.today() : QDate())); }
 
-QDate Form1::shownDate() const {
-    return {Label13->text().toInt(), List2->currentRow() + 1, Label15->text().toInt()};
-}
+QDate Form1::shownDate() const { return {Label13->text().toInt(), List2->currentRow() + 1, Label15->text().toInt()}; }
 
 bool Form1::showDate(const QDate& date) {
     if (!date.isValid() || date < QDate(kFirstYear, 1, 1) || date > QDate(kLastYear, 12, 31)) return false;
@@ -98,8 +96,7 @@ void Form1::onChartPointer(QPointF pixels) {
         return;
     }
     // Marks stand above the plot only: the events are read there alone.
-    const std::optional<QString> mark =
-        Picture9->twipsAt(pixels).y() < state_.plotTop ? markAt(pixels) : std::nullopt;
+    const std::optional<QString> mark = Picture9->twipsAt(pixels).y() < state_.plotTop ? markAt(pixels) : std::nullopt;
     lblStatus->setText(mark ? *mark : note_);
 }
 
@@ -126,13 +123,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         onChartWheel(wheel->angleDelta().y());
         return true;
     }
-    case QEvent::MouseMove:
-        onChartPointer(static_cast<QMouseEvent*>(event)->position());
-        return false;
-    case QEvent::Leave:
-        onChartPointerLeft();
-        return false;
-    default:
-        return false;
+    case QEvent::MouseMove: onChartPointer(static_cast<QMouseEvent*>(event)->position()); return false;
+    case QEvent::Leave: onChartPointerLeft(); return false;
+    default: return false;
     }
 }

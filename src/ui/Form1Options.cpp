@@ -1,4 +1,5 @@
-// Form1: the options, the time zone (fixed or named, the first start's), the place's texts, the curves' source and More in the Lists.
+// Form1: the options, the time zone (fixed or named, the first start's), the place's texts, the curves' source and More
+// in the Lists.
 #include "ui/Form1.h"
 
 #include <QAction>
@@ -19,8 +20,8 @@ namespace {
 // Names of the database for UT itself (with or without "Etc/"): a first start in
 // one of these keeps the designed "0 (GMT, UT)".
 bool NamesUniversalTime(const std::string& name) {
-    static const char* const kNames[] = {"UTC",  "UCT",  "Universal", "Zulu",     "GMT",
-                                         "GMT0", "GMT+0", "GMT-0",    "Greenwich"};
+    static const char* const kNames[] = {"UTC",  "UCT",   "Universal", "Zulu",     "GMT",
+                                         "GMT0", "GMT+0", "GMT-0",     "Greenwich"};
     const std::string bare = name.rfind("Etc/", 0) == 0 ? name.substr(4) : name;
     for (const char* n : kNames)
         if (bare == n) return true;
@@ -35,7 +36,8 @@ void Form1::onTimeZoneCommandChosen() {
         connect(zoneDialog_, &QDialog::accepted, this, [this] {
             const QString name = zoneDialog_->chosenName();
             if (!chooseNamedZone(name))
-                warn(QStringLiteral("Time Zone"), QStringLiteral("The system does not know the time zone %1.").arg(name));
+                warn(QStringLiteral("Time Zone"),
+                     QStringLiteral("The system does not know the time zone %1.").arg(name));
         });
     }
     zoneDialog_->prepare(namedZone_ ? QString::fromStdString(namedZone_->Name()) : QString());
@@ -102,8 +104,9 @@ std::shared_ptr<const PositionSource> Form1::ephemerisSource(QString* why) {
                                                     "chart's closed-form model")
                                          .arg(QFile::decodeName(folder.c_str())));
     } catch (const std::exception& e) {
-        *why = QStringLiteral("The curves cannot be taken from the ephemeris, so the chart's model "
-                              "draws them:\n%1")
+        *why = QStringLiteral(
+                   "The curves cannot be taken from the ephemeris, so the chart's model "
+                   "draws them:\n%1")
                    .arg(QString::fromUtf8(e.what()));
         mnuEphemerisItem->setToolTip(QStringLiteral("Unavailable: %1").arg(QString::fromUtf8(e.what())));
     }

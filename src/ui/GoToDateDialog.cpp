@@ -59,15 +59,13 @@ TypedDate ParseTypedDate(const QString& typed, const QLocale& locale) {
     const QString text = typed.trimmed();
     const QString shortForm = locale.dateFormat(QLocale::ShortFormat);
     const QString example = locale.toString(QDate(2010, 3, 28), shortForm);
-    if (text.isEmpty())
-        return {std::nullopt, QStringLiteral("Type a date, such as 2010-03-28 or %1.").arg(example)};
+    if (text.isEmpty()) return {std::nullopt, QStringLiteral("Type a date, such as 2010-03-28 or %1.").arg(example)};
 
     QDate date;
     int year = 0, month = 0, day = 0;
     if (IsoShape(text, &year, &month, &day)) {
         date = QDate(year, month, day);
-        if (!date.isValid())
-            return {std::nullopt, QStringLiteral("There is no such day: %1.").arg(text)};
+        if (!date.isValid()) return {std::nullopt, QStringLiteral("There is no such day: %1.").arg(text)};
     } else {
         const QString wide = FourDigitForm(shortForm);
         if (!wide.isEmpty()) date = locale.toDate(text, wide);
@@ -77,8 +75,8 @@ TypedDate ParseTypedDate(const QString& typed, const QLocale& locale) {
             if (date.isValid() && !wide.isEmpty() && date.year() < 1950) date = date.addYears(100);
         }
         if (!date.isValid())
-            return {std::nullopt, QStringLiteral("\"%1\" is not a date: type it as 2010-03-28 or %2.")
-                                      .arg(Quoted(text), example)};
+            return {std::nullopt,
+                    QStringLiteral("\"%1\" is not a date: type it as 2010-03-28 or %2.").arg(Quoted(text), example)};
     }
     if (date < kFirstDate || date > kLastDate)
         return {std::nullopt, QStringLiteral("%1 lies outside the chart's years: %2 to %3.")
@@ -91,9 +89,9 @@ GoToDateDialog::GoToDateDialog(QWidget* parent, const QLocale& locale) : QDialog
     setObjectName(QStringLiteral("GoToDateDialog"));
     setWindowTitle(QStringLiteral("Go to Date"));
     auto* layout = new QVBoxLayout(this);
-    auto* prompt = new QLabel(QStringLiteral("&Date (2010-03-28 or %1):")
-                                  .arg(locale_.toString(QDate(2010, 3, 28), QLocale::ShortFormat)),
-                              this);
+    auto* prompt = new QLabel(
+        QStringLiteral("&Date (2010-03-28 or %1):").arg(locale_.toString(QDate(2010, 3, 28), QLocale::ShortFormat)),
+        this);
     dateField = new QLineEdit(this);
     dateField->setObjectName(QStringLiteral("dateField"));
     prompt->setBuddy(dateField);

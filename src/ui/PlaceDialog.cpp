@@ -32,14 +32,13 @@ QString DecimalText(double value, int decimals) {
 QString PlaceEditText(const Place& place) {
     // 4 decimals of a degree are 11 m or less, finer than zone1970.tab's seconds.
     constexpr int kDegreeDecimals = 4;
-    QString text = DecimalText(place.latitude, kDegreeDecimals) + QLatin1Char(',') +
-                   DecimalText(place.longitude, kDegreeDecimals);
+    QString text =
+        DecimalText(place.latitude, kDegreeDecimals) + QLatin1Char(',') + DecimalText(place.longitude, kDegreeDecimals);
     if (place.elevationMetres != 0) text += QLatin1Char(',') + DecimalText(place.elevationMetres, 1);
     return text;
 }
 
-PlaceDialog::PlaceDialog(std::vector<ZoneCity> cities, QWidget* parent)
-    : QDialog(parent), cities_(std::move(cities)) {
+PlaceDialog::PlaceDialog(std::vector<ZoneCity> cities, QWidget* parent) : QDialog(parent), cities_(std::move(cities)) {
     setObjectName(QStringLiteral("PlaceDialog"));
     setWindowTitle(QStringLiteral("Place"));
     setFont(ControlFont());

@@ -20,7 +20,9 @@
 
 QString PlaceCaption(const Place& place, const QString& city) {
     auto part = [](double degrees, char positive, char negative) {
-        return QStringLiteral("%1° %2").arg(std::fabs(degrees), 0, 'f', 2).arg(QLatin1Char(degrees < 0 ? negative : positive));
+        return QStringLiteral("%1° %2")
+            .arg(std::fabs(degrees), 0, 'f', 2)
+            .arg(QLatin1Char(degrees < 0 ? negative : positive));
     };
     const QString coordinates = part(place.latitude, 'N', 'S') + QLatin1Char(' ') + part(place.longitude, 'E', 'W');
     return city.isEmpty() ? coordinates : city + QStringLiteral(", ") + coordinates;
@@ -45,7 +47,8 @@ PlaceOption::PlaceOption(OptionSettings& settings, ChartState& state, QMenu* opt
     chkAltitude = new QCheckBox(QStringLiteral("Show Altitude"), settingsFrame);
     chkAltitude->setObjectName(QStringLiteral("chkAltitude"));
     chkAltitude->setGeometry(TwipsRect(240, 5790, 1335, 225));
-    chkAltitude->setToolTip(QStringLiteral("The Moon's altitude at your place on the intraday chart (Options > Place...)"));
+    chkAltitude->setToolTip(
+        QStringLiteral("The Moon's altitude at your place on the intraday chart (Options > Place...)"));
     chkAltitude->setEnabled(false);
     auto* legend = new QWidget(settingsFrame);
     legend->setObjectName(QStringLiteral("altitudeLegend"));
@@ -56,7 +59,8 @@ PlaceOption::PlaceOption(OptionSettings& settings, ChartState& state, QMenu* opt
     lblPlace->setObjectName(QStringLiteral("lblPlace"));
     lblPlace->setGeometry(TwipsRect(2400, 75, 9375, 255));
     lblPlace->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    lblPlace->setToolTip(QStringLiteral("Moonrise, moonset and the Moon's altitude are told for this place (Options > Place...)"));
+    lblPlace->setToolTip(
+        QStringLiteral("Moonrise, moonset and the Moon's altitude are told for this place (Options > Place...)"));
     lblPlace->hide();
     connect(chkAltitude, &QCheckBox::toggled, this, [this](bool checked) {
         settings_.write(options::kAltitude, FlagText(checked));
@@ -93,8 +97,9 @@ bool PlaceOption::applyPlace(const std::optional<Place>& place) {
     }
     lblPlace->setVisible(place_.has_value());
     chkAltitude->setEnabled(place_.has_value());
-    mnuPlaceItem->setToolTip(place_ ? QStringLiteral("Where you are: %1").arg(QString::fromStdString(PlaceDisplayText(*place_)))
-                                    : QStringLiteral("Where you are: moonrise, moonset and the Moon's altitude there"));
+    mnuPlaceItem->setToolTip(
+        place_ ? QStringLiteral("Where you are: %1").arg(QString::fromStdString(PlaceDisplayText(*place_)))
+               : QStringLiteral("Where you are: moonrise, moonset and the Moon's altitude there"));
     return true;
 }
 

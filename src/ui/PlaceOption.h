@@ -44,9 +44,8 @@ public:
     /// warn tells the user why the ephemeris cannot serve. The caption goes on
     /// captionParent (the client area), above the chart.
     PlaceOption(OptionSettings& settings, ChartState& state, QMenu* optionsMenu, QWidget* settingsFrame,
-                QWidget* captionParent, std::function<QString()> zoneName,
-                std::function<std::string()> ephemerisFolder, std::function<void(const QString&)> warn,
-                QWidget* dialogParent);
+                QWidget* captionParent, std::function<QString()> zoneName, std::function<std::string()> ephemerisFolder,
+                std::function<void(const QString&)> warn, QWidget* dialogParent);
 
     /// Takes the stored place and Show Altitude (at start-up, before the first chart).
     void restore();

@@ -12,8 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -150,9 +150,19 @@ QString UnescapedValue(const QByteArray& text, qsizetype from, qsizetype to) {
             case 'r': value += QChar(u'\r'); break;
             case 't': value += QChar(u'\t'); break;
             case 'v': value += QChar(u'\v'); break;
-            case '"': case '?': case '\'': case '\\': value += QLatin1Char(e); break;
+            case '"':
+            case '?':
+            case '\'':
+            case '\\': value += QLatin1Char(e); break;
             case 'x':
-            case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': {
+            case '0':
+            case '1':
+            case '2':
+            case '3':
+            case '4':
+            case '5':
+            case '6':
+            case '7': {
                 // "\x" takes every hex digit after it, "\0".."\7" every octal digit.
                 const int base = e == 'x' ? 16 : 8;
                 unsigned code = e == 'x' ? 0 : static_cast<unsigned>(e - '0');
@@ -162,7 +172,8 @@ QString UnescapedValue(const QByteArray& text, qsizetype from, qsizetype to) {
                 value += QChar(static_cast<char16_t>(code));
                 break;
             }
-            case '\n': case '\r':
+            case '\n':
+            case '\r':
                 // A continued line: the line end is no part of the value.
                 if (i < to && IsLineEnd(text[i]) && text[i] != e) ++i;
                 break;
@@ -379,7 +390,10 @@ QByteArray IniValueText(const QString& value) {
         }
         escapeHexDigit = false;
         switch (c) {
-        case u'\0': out += "\\0"; escapeHexDigit = true; break;
+        case u'\0':
+            out += "\\0";
+            escapeHexDigit = true;
+            break;
         case u'\a': out += "\\a"; break;
         case u'\b': out += "\\b"; break;
         case u'\f': out += "\\f"; break;
@@ -387,7 +401,11 @@ QByteArray IniValueText(const QString& value) {
         case u'\r': out += "\\r"; break;
         case u'\t': out += "\\t"; break;
         case u'\v': out += "\\v"; break;
-        case u'"': case u'\\': out += '\\'; out += static_cast<char>(c); break;
+        case u'"':
+        case u'\\':
+            out += '\\';
+            out += static_cast<char>(c);
+            break;
         default:
             if (c <= 0x1F) {
                 out += "\\x" + QByteArray::number(c, 16);

@@ -20,16 +20,14 @@ namespace {
 // window, it starts with the name chosen at the previous save of this run.
 class SystemSaveFileDialog final : public SaveFileDialog {
 public:
-    std::optional<QString> askSaveFileName(QWidget* owner, const QString& initialFolder,
-                                           const QString& filter, QString* selectedFilter,
-                                           bool confirmOverwrite) override {
+    std::optional<QString> askSaveFileName(QWidget* owner, const QString& initialFolder, const QString& filter,
+                                           QString* selectedFilter, bool confirmOverwrite) override {
         QFileDialog::Options options;
         if (!confirmOverwrite) options |= QFileDialog::DontConfirmOverwrite;
         QString start = initialFolder;
         if (!lastName_.isEmpty()) start = QDir(initialFolder).filePath(lastName_);
         const QString chosen =
-            QFileDialog::getSaveFileName(owner, QObject::tr("Save As"), start, filter, selectedFilter,
-                                         options);
+            QFileDialog::getSaveFileName(owner, QObject::tr("Save As"), start, filter, selectedFilter, options);
         if (chosen.isEmpty()) return std::nullopt;
         lastName_ = QFileInfo(chosen).fileName();
         return chosen;

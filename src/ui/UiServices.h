@@ -34,9 +34,8 @@ public:
     // *selectedFilter, or returns nothing when the user cancels or the dialog
     // fails. When confirmOverwrite is set the dialog asks before an existing file
     // is chosen.
-    virtual std::optional<QString> askSaveFileName(QWidget* owner, const QString& initialFolder,
-                                                   const QString& filter, QString* selectedFilter,
-                                                   bool confirmOverwrite) = 0;
+    virtual std::optional<QString> askSaveFileName(QWidget* owner, const QString& initialFolder, const QString& filter,
+                                                   QString* selectedFilter, bool confirmOverwrite) = 0;
 };
 
 // The print dialog of the print command.
@@ -67,17 +66,17 @@ public:
 using ChartRedrawFunction = std::function<void(ChartContext&)>;
 
 struct UiServices {
-    QString programFolder;                 // holds the event files, the pages and Charts
-    std::function<QDate()> today;          // the local date at start-up
+    QString programFolder;                   // holds the event files, the pages and Charts
+    std::function<QDate()> today;            // the local date at start-up
     std::shared_ptr<SettingsFile> settings;  // the store that holds section "Opt"
     std::shared_ptr<SaveFileDialog> saveDialog;
     std::shared_ptr<PrintDialog> printDialog;
     std::shared_ptr<ShellOpener> shell;
     std::shared_ptr<UserMessages> messages;
     std::shared_ptr<EventExportPrompts> exportPrompts;  // the Export Events dialogs
-    ChartRedrawFunction redraw;            // RedrawChart unless a test wraps it
-    QString homePage;                      // the project's web address; empty: the help page
-    QString ephemerisFolder;               // the DE431 files; empty: SELWICK_EPHE_DIR or Debian's folder
+    ChartRedrawFunction redraw;                         // RedrawChart unless a test wraps it
+    QString homePage;                                   // the project's web address; empty: the help page
+    QString ephemerisFolder;                            // the DE431 files; empty: SELWICK_EPHE_DIR or Debian's folder
     // Where the first start (no stored settings) reads the system's zone; unset,
     // the first start stays on "0 (GMT, UT)".
     std::optional<SystemZoneSources> systemZoneSources;

@@ -81,8 +81,8 @@ ZoneDialog::ZoneDialog(const std::vector<std::string>& names, const QString& sys
     }
 
     buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    auto* note = new QLabel(
-        QStringLiteral("Local time with daylight saving, from the system's time-zone database."), this);
+    auto* note =
+        new QLabel(QStringLiteral("Local time with daylight saving, from the system's time-zone database."), this);
     note->setWordWrap(true);
 
     auto* layout = new QVBoxLayout(this);
@@ -186,6 +186,4 @@ void ZoneDialog::applyFilter() {
     updateOkButton();
 }
 
-void ZoneDialog::updateOkButton() {
-    buttons->button(QDialogButtonBox::Ok)->setEnabled(!currentName().isEmpty());
-}
+void ZoneDialog::updateOkButton() { buttons->button(QDialogButtonBox::Ok)->setEnabled(!currentName().isEmpty()); }

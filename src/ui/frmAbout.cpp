@@ -9,8 +9,8 @@
 
 #include "SelwickProject.h"
 
-#include "ui/UiServices.h"
 #include "ui/Twips.h"
+#include "ui/UiServices.h"
 
 LinkLabel::LinkLabel(const QString& text, QUrl target, QWidget* parent)
     : QLabel(text, parent), target_(std::move(target)) {
@@ -24,8 +24,7 @@ void LinkLabel::mousePressEvent(QMouseEvent* event) {
 }
 
 frmAbout::frmAbout(std::function<void(const QUrl&)> open, AboutLink homeLink, AboutLink secondLink)
-    : QDialog(nullptr,
-              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       open_(std::move(open)) {
     setObjectName(QStringLiteral("frmAbout"));
     setModal(false);
@@ -59,10 +58,9 @@ frmAbout::frmAbout(std::function<void(const QUrl&)> open, AboutLink homeLink, Ab
         link->setAlignment(Qt::AlignCenter);
         link->setFont(linkFont);
         SetTextColour(link, VbColour(0xFF0000));
-        connect(link, &LinkLabel::activated, this,
-                [this](const QUrl& target) {
-                    if (open_) open_(target);
-                });
+        connect(link, &LinkLabel::activated, this, [this](const QUrl& target) {
+            if (open_) open_(target);
+        });
     }
 
     cmdOK = new QPushButton(this);

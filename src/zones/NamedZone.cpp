@@ -28,9 +28,7 @@ std::int64_t LocalSeconds(int year, int month, int day, std::int64_t hour, std::
     return DaysFromCivil(year, month, day) * kSecondsPerDay + hour * 3600 + minute * 60;
 }
 
-std::int64_t LocalSeconds(const ChartState& s) {
-    return LocalSeconds(s.year, s.month, s.day, s.hour, s.minute);
-}
+std::int64_t LocalSeconds(const ChartState& s) { return LocalSeconds(s.year, s.month, s.day, s.hour, s.minute); }
 
 namespace fs = std::filesystem;
 
@@ -95,8 +93,8 @@ std::string ZoneOfName(std::string name, const SystemZoneSources& sources, int l
     if (linksLeft > 0 && fs::is_symlink(file, error)) {
         const fs::path target = fs::read_symlink(file, error);
         if (!error) {
-            const std::string aliased = NameInside(target.is_absolute() ? target : file.parent_path() / target,
-                                                   sources.zoneinfoFolder);
+            const std::string aliased =
+                NameInside(target.is_absolute() ? target : file.parent_path() / target, sources.zoneinfoFolder);
             if (!aliased.empty()) {
                 const std::string zone = ZoneOfName(aliased, sources, linksLeft - 1);
                 if (!zone.empty() && ListedInZoneTable(zone)) return zone;
@@ -161,14 +159,13 @@ std::shared_ptr<const NamedZoneClock> NamedZoneClock::Open(const std::string& na
     }
     // (Asked from the very instant of the file's last change, Qt finds no next one;
     // a second later it does.)
-    for (QTimeZone::OffsetData t = zone.nextTransition(after.addSecs(1));
-         t.atUtc.isValid() && t.atUtc <= to; t = zone.nextTransition(t.atUtc.addSecs(1))) {
+    for (QTimeZone::OffsetData t = zone.nextTransition(after.addSecs(1)); t.atUtc.isValid() && t.atUtc <= to;
+         t = zone.nextTransition(t.atUtc.addSecs(1))) {
         add(t.atUtc.toSecsSinceEpoch(), t.offsetFromUtc, t.abbreviation);
     }
     for (std::size_t k = 0; k < clock->start_.size(); ++k) {
-        clock->localEnd_.push_back(k + 1 < clock->start_.size()
-                                       ? clock->start_[k + 1] + clock->offset_[k]
-                                       : std::numeric_limits<std::int64_t>::max());
+        clock->localEnd_.push_back(k + 1 < clock->start_.size() ? clock->start_[k + 1] + clock->offset_[k]
+                                                                : std::numeric_limits<std::int64_t>::max());
     }
     return clock;
 }
@@ -180,13 +177,9 @@ std::size_t NamedZoneClock::PeriodAt(double utSeconds) const {
     return it == start_.begin() ? 0 : static_cast<std::size_t>(it - start_.begin()) - 1;
 }
 
-std::int32_t NamedZoneClock::OffsetSecondsAt(double utSeconds) const {
-    return offset_[PeriodAt(utSeconds)];
-}
+std::int32_t NamedZoneClock::OffsetSecondsAt(double utSeconds) const { return offset_[PeriodAt(utSeconds)]; }
 
-const std::string& NamedZoneClock::AbbreviationAt(double utSeconds) const {
-    return abbreviation_[PeriodAt(utSeconds)];
-}
+const std::string& NamedZoneClock::AbbreviationAt(double utSeconds) const { return abbreviation_[PeriodAt(utSeconds)]; }
 
 std::int64_t NamedZoneClock::UtOfLocal(std::int64_t localSeconds) const {
     // The first period whose local span ends after the moment: a repeated moment
@@ -221,9 +214,7 @@ double NamedZoneClock::MidnightAfter(const ChartState& state, double startUt, in
     return startUt + static_cast<double>(end - start) / kSecondsPerDay;
 }
 
-double NamedZoneClock::IntradayDays(double jdUt, double dayStartUt, double) const {
-    return jdUt - dayStartUt;
-}
+double NamedZoneClock::IntradayDays(double jdUt, double dayStartUt, double) const { return jdUt - dayStartUt; }
 
 int NamedZoneClock::ColumnHour(const ChartState&, double dayStartUt, int column) const {
     const double ut = UtSeconds(dayStartUt) + column * 3600.0;

@@ -25,6 +25,4 @@ std::size_t EditDistance(const std::string& a, const std::string& b) {
     return row[b.size()];
 }
 
-std::size_t EditsAllowed(const std::string& text) {
-    return std::clamp<std::size_t>(text.size() / 4, 1, 3);
-}
+std::size_t EditsAllowed(const std::string& text) { return std::clamp<std::size_t>(text.size() / 4, 1, 3); }

@@ -51,7 +51,8 @@ std::vector<ZoneCity> ParseZoneTab(const QString& text) {
         if (columns.size() < 3) continue;
         const QString& coordinates = columns[1];
         // The longitude starts at the second sign.
-        const qsizetype split = std::max(coordinates.indexOf(QLatin1Char('+'), 1), coordinates.indexOf(QLatin1Char('-'), 1));
+        const qsizetype split =
+            std::max(coordinates.indexOf(QLatin1Char('+'), 1), coordinates.indexOf(QLatin1Char('-'), 1));
         if (split <= 0) continue;
         Place place;
         if (!ReadIso6709(coordinates.left(split), 2, place.latitude) ||

@@ -61,9 +61,21 @@ TEST(DayNumbers, DayNumberIsJulianDateLessEpochForWholeDays) {
 }
 
 TEST(DayNumbers, MonthLengths) {
-    struct { int year, month, days; } cases[] = {
-        {1900, 2, 28}, {2100, 2, 28}, {2000, 2, 29}, {2004, 2, 29}, {2024, 2, 29}, {2023, 2, 28},
-        {2010, 4, 30}, {2010, 6, 30}, {2010, 9, 30}, {2010, 11, 30}, {2010, 1, 31}, {2010, 12, 31},
+    struct {
+        int year, month, days;
+    } cases[] = {
+        {1900, 2, 28},
+        {2100, 2, 28},
+        {2000, 2, 29},
+        {2004, 2, 29},
+        {2024, 2, 29},
+        {2023, 2, 28},
+        {2010, 4, 30},
+        {2010, 6, 30},
+        {2010, 9, 30},
+        {2010, 11, 30},
+        {2010, 1, 31},
+        {2010, 12, 31},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MonthLength(c.year, c.month), c.days) << c.year << "-" << c.month;

@@ -43,7 +43,10 @@ TEST(MoonPosition, WorkedExamples) {
 
 TEST(MoonPosition, IntermediateValuesOfJ2000) {
     const MoonPositionDetail m = ComputeMoonPositionDetail(Moment(2000, 1, 1, 0, 0, 0));
-    struct { const char* id; double actual, expected, tolerance; } cases[] = {
+    struct {
+        const char* id;
+        double actual, expected, tolerance;
+    } cases[] = {
         {"wS", m.wS, 282.940447093, 1e-9},
         {"eS", m.eS, 0.016708998849, 1e-12},
         {"MS", m.MS, 357.032600259, 1e-9},
@@ -80,7 +83,11 @@ TEST(MoonPosition, SouthernLatitudeWrapsOnce) {
 }
 
 TEST(MoonPosition, PhaseAngleMayLeaveRangeNearEquinoxNewMoons) {
-    struct { const char* id; ChartState moment; double lambda, lambdaS, phase; } cases[] = {
+    struct {
+        const char* id;
+        ChartState moment;
+        double lambda, lambdaS, phase;
+    } cases[] = {
         {"below 0", Moment(1996, 3, 19, 10, 0, 0), -1.337758389, 359.087642350, -0.425400738},
         {"above 360", Moment(2053, 3, 20, 9, 0, 0), 361.157438096, 0.223074384, 360.934363712},
     };

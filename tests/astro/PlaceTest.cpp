@@ -187,9 +187,15 @@ TEST(PrintableTextTest, EscapesWhatATerminalWouldObey) {
         {"p.3 ESC sequence", "\x1b[31mred\x1b]0;title\x07", "\\x1B[31mred\\x1B]0;title\\x07"},
         {"p.4 carriage return and DEL", "a\rb\x7f", "a\\x0Db\\x7F"},
         {"p.5 UTF-8 kept", "52°31′N Café ☾ 𝕄", "52°31′N Café ☾ 𝕄"},
-        {"p.6 C1 CSI as UTF-8", "a\xc2\x9b" "31mb", "a\\xC2\\x9B31mb"},
+        {"p.6 C1 CSI as UTF-8",
+         "a\xc2\x9b"
+         "31mb",
+         "a\\xC2\\x9B31mb"},
         {"p.7 first and last C1", "\xc2\x80\xc2\x9f\xc2\xa0", "\\xC2\\x80\\xC2\\x9F\xc2\xa0"},
-        {"p.8 lone CSI byte", "a\x9b" "31m", "a\\x9B31m"},
+        {"p.8 lone CSI byte",
+         "a\x9b"
+         "31m",
+         "a\\x9B31m"},
         {"p.9 Latin-1 byte", "Caf\xe9", "Caf\\xE9"},
         {"p.10 cut sequence", "\xe2\x98", "\\xE2\\x98"},
         {"p.11 overlong slash", "\xc0\xaf", "\\xC0\\xAF"},

@@ -10,9 +10,9 @@
 #pragma once
 
 #include <fcntl.h>
-#include <sqlite3.h>
 #include <grp.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -82,15 +82,15 @@ inline FolderSnapshot Snapshot(const fs::path& folder) {
 }
 
 struct ProgramRun {
-    int status = -1;     // exit status, or -1 when the program did not exit by itself
-    int signal = 0;      // the signal that ended it, if any
+    int status = -1;  // exit status, or -1 when the program did not exit by itself
+    int signal = 0;   // the signal that ended it, if any
     bool timedOut = false;
     std::string out;
     std::string err;
 };
 
 struct RunOptions {
-    bool asNobody = false;           // setuid(65534) in the child when running as root
+    bool asNobody = false;                   // setuid(65534) in the child when running as root
     std::chrono::milliseconds limit{30000};  // then the child is killed: a hang, not a wait
 };
 

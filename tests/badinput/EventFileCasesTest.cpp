@@ -137,7 +137,7 @@ struct Expected {
     std::vector<std::string> files;  // "moon.db", "planets.db": the lists with a note
     std::string reason;              // part of each note after the file's name
     std::optional<bool> newMoonListed;
-    std::string fix;                 // how each note ends; empty: make the files again
+    std::string fix;  // how each note ends; empty: make the files again
 
     bool notes(const char* file) const { return std::find(files.begin(), files.end(), file) != files.end(); }
     std::string fixFor(const std::string& folder) const {
@@ -320,8 +320,9 @@ TEST(EventFileLocked, UncommittedWriteIsNotSeen) {
     const FolderSnapshot before = badinput::Snapshot(folder);
     {
         OtherConnection writer(folder / "moon.db");
-        writer.run("BEGIN IMMEDIATE;"
-                   "INSERT INTO fullnew VALUES ('2010-04-14 19:28:55', 'F', 'uncommitted', 2455301.31175)");
+        writer.run(
+            "BEGIN IMMEDIATE;"
+            "INSERT INTO fullnew VALUES ('2010-04-14 19:28:55', 'F', 'uncommitted', 2455301.31175)");
         Form1& form = ui.start(kShownDay);
         const QString lunar = form.Text1->toPlainText();
         EXPECT_TRUE(lunar.contains(kNewMoonLine)) << lunar.toStdString();
@@ -354,8 +355,7 @@ TEST(EventFileUnreadable, FolderWithoutPermissions) {
     const auto mode = fs::status(folder).permissions();
     fs::permissions(folder, fs::perms::none);
 
-    const Expected expected{{"moon.db", "planets.db"}, ": unable to open database file (Permission denied)", false,
-                            ": make the file and its folder readable"};
+    const Expected expected{{"moon.db", "planets.db"}, ": unable to open database file (Permission denied)", false, ": make the file and its folder readable"};
     {
         badinput::WithoutRootRights nobody;
         ASSERT_TRUE(nobody.ok()) << "cannot switch to user nobody";

@@ -11,8 +11,8 @@
 
 #include <random>
 
-#include "events/EventKinds.h"
 #include "BadInputSupport.h"
+#include "events/EventKinds.h"
 
 namespace {
 
@@ -59,14 +59,15 @@ void WriteSoundFiles(const fs::path& folder) {
                                 table + " (datetime);";
         (t.file == events::EventFile::Moon ? moon : planets) += sql;
     }
-    moon += "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1999) "
-            "INSERT INTO fullnew SELECT 'filler', CASE i % 2 WHEN 0 THEN 'N' ELSE 'F' END, "
-            "'400000 km, ' || printf('%.300c', 'x'), 2415020.5 + 2 * i FROM n;"
-            "INSERT INTO fullnew VALUES ('2010-04-14 12:29:00', 'N', '392854 km', 2455301.02014),"
-            "('2010-04-28 12:18:00', 'F', '366000 km', 2455315.0125);"
-            "INSERT INTO distance VALUES ('2010-04-16 10:00:00', 'A', '405000', 2455302.9166);"
-            "INSERT INTO declination VALUES ('2010-04-14 06:00:00', 'N', '+23.10°', 2455300.75);"
-            "INSERT INTO latitude VALUES ('2010-04-13 02:00:00', 'S', '-5.20°', 2455299.5833);";
+    moon +=
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1999) "
+        "INSERT INTO fullnew SELECT 'filler', CASE i % 2 WHEN 0 THEN 'N' ELSE 'F' END, "
+        "'400000 km, ' || printf('%.300c', 'x'), 2415020.5 + 2 * i FROM n;"
+        "INSERT INTO fullnew VALUES ('2010-04-14 12:29:00', 'N', '392854 km', 2455301.02014),"
+        "('2010-04-28 12:18:00', 'F', '366000 km', 2455315.0125);"
+        "INSERT INTO distance VALUES ('2010-04-16 10:00:00', 'A', '405000', 2455302.9166);"
+        "INSERT INTO declination VALUES ('2010-04-14 06:00:00', 'N', '+23.10°', 2455300.75);"
+        "INSERT INTO latitude VALUES ('2010-04-13 02:00:00', 'S', '-5.20°', 2455299.5833);";
     RunSql(folder / "moon.db", moon);
     RunSql(folder / "planets.db",
            planets +
@@ -83,7 +84,8 @@ void WriteNoiseInTheMiddle(const fs::path& file) {
     for (int i = 0; i < 8192; ++i) out.put(static_cast<char>(random() & 0xFF));
 }
 
-enum Status { kPasses = 0, kRefused = 1 };
+enum Status { kPasses = 0,
+              kRefused = 1 };
 
 struct LyingCase {
     const char* id;
@@ -92,7 +94,7 @@ struct LyingCase {
     Status day;
     Status events;
     Status verify;
-    const char* reason;  // a part of the readers' refusal (day and events), or of the output when they pass
+    const char* reason;           // a part of the readers' refusal (day and events), or of the output when they pass
     bool readOnlyFolder = false;  // the folder is made read-only and the programs run as user nobody
 };
 
@@ -131,8 +133,9 @@ const LyingCase kCases[] = {
      kRefused, kRefused, kRefused, ": table fullnew: a row whose kind is not N or F"},
     {"1.7 invalid UTF-8 in body and info", "planets.db",
      [](const fs::path& f) {
-         RunSql(f / "planets.db", "UPDATE distance SET body = CAST(x'4D61FF7273' AS TEXT),"
-                                  " info = CAST(x'6D617820312E32C328' AS TEXT)");
+         RunSql(f / "planets.db",
+                "UPDATE distance SET body = CAST(x'4D61FF7273' AS TEXT),"
+                " info = CAST(x'6D617820312E32C328' AS TEXT)");
      },
      kPasses, kPasses, kRefused, "Distance Extreme Ma\xEF\xBF\xBDrs (max 1.2\xEF\xBF\xBD()"},
     {"1.8 NULL body", "planets.db",

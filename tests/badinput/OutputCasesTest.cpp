@@ -235,10 +235,10 @@ struct Row {
     std::function<std::string(const fs::path& folder, const std::string& output)> prepare;
     RunSetting setting;
     int status;
-    const char* reason;       // the system's reason on standard error, or "" for no line
-    const char* outputKind;   // what out.EXT must be afterwards ("file", "missing", ...)
-    const char* outputBytes;  // "expected": the verb's bytes; "old": the bytes before; "": not checked
-    const char* fifo = "";    // the FIFO (in the folder; "*": out.EXT) whose reader must get the verb's bytes
+    const char* reason;             // the system's reason on standard error, or "" for no line
+    const char* outputKind;         // what out.EXT must be afterwards ("file", "missing", ...)
+    const char* outputBytes;        // "expected": the verb's bytes; "old": the bytes before; "": not checked
+    const char* fifo = "";          // the FIFO (in the folder; "*": out.EXT) whose reader must get the verb's bytes
     bool toStandardOutput = false;  // the verb's bytes must arrive on standard output (events
                                     // only: render takes its format from the name's extension)
 };
@@ -257,45 +257,71 @@ const Row kRows[] = {
              return std::string("skip: mknod is not permitted here: ") + std::strerror(errno);
          return output;
      },
-     {}, 0, "", "chardev", ""},
+     {},
+     0,
+     "",
+     "chardev",
+     ""},
     {"2_fifo", [](const fs::path&, const std::string& output) {
          mkfifo(output.c_str(), 0644);
          return output;
      },
-     {}, 0, "", "fifo", "", "*"},
-    {"3_link_to_fifo",
-     [](const fs::path& folder, const std::string& output) {
+     {},
+     0,
+     "",
+     "fifo",
+     "",
+     "*"},
+    {"3_link_to_fifo", [](const fs::path& folder, const std::string& output) {
          mkfifo((folder / "pipe").c_str(), 0644);
          fs::create_symlink("pipe", output);
          return output;
      },
-     {}, 0, "", "link", "", "pipe"},
+     {},
+     0,
+     "",
+     "link",
+     "",
+     "pipe"},
     {"4_regular_file_replaced", [](const fs::path&, const std::string& output) {
          WriteOld(output);
          return output;
      },
-     {}, 0, "", "file", "expected"},
-    {"5_link_to_regular_file",
-     [](const fs::path& folder, const std::string& output) {
+     {},
+     0,
+     "",
+     "file",
+     "expected"},
+    {"5_link_to_regular_file", [](const fs::path& folder, const std::string& output) {
          WriteOld(folder / "target");
          fs::create_symlink("target", output);
          return output;
      },
-     {}, 0, "", "link", "expected"},
+     {},
+     0,
+     "",
+     "link",
+     "expected"},
     {"6_size_limit_keeps_old_file", [](const fs::path&, const std::string& output) {
          WriteOld(output);
          return output;
      },
-     {kFileSizeLimitBytes, false}, 1, "File too large", "file", "old"},
-    {"7_size_limit_new_file", [](const fs::path&, const std::string& output) { return output; },
-     {kFileSizeLimitBytes, false}, 1, "File too large", "missing", ""},
+     {kFileSizeLimitBytes, false},
+     1,
+     "File too large",
+     "file",
+     "old"},
+    {"7_size_limit_new_file", [](const fs::path&, const std::string& output) { return output; }, {kFileSizeLimitBytes, false}, 1, "File too large", "missing", ""},
     {"8_folder_in_its_place", [](const fs::path&, const std::string& output) {
          fs::create_directory(output);
          return output;
      },
-     {}, 1, "Is a directory", "folder", ""},
-    {"9_read_only_folder",
-     [](const fs::path& folder, const std::string& output) {
+     {},
+     1,
+     "Is a directory",
+     "folder",
+     ""},
+    {"9_read_only_folder", [](const fs::path& folder, const std::string& output) {
          if (!badinput::RootRightsCanBeDropped())
              return std::string("skip: running as root and unable to act as user nobody here (no right to switch, or nobody cannot reach the build)");
          // User nobody may enter the folder but not write in it.
@@ -303,17 +329,23 @@ const Row kRows[] = {
                                      fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
          return output;
      },
-     {RLIM_INFINITY, true}, 1, "Permission denied", "missing", ""},
-    {"10_full_device",
-     [](const fs::path&, const std::string& output) {
+     {RLIM_INFINITY, true},
+     1,
+     "Permission denied",
+     "missing",
+     ""},
+    {"10_full_device", [](const fs::path&, const std::string& output) {
          // The device numbers of the full device: every write fails with ENOSPC.
          if (mknod(output.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
              return std::string("skip: mknod is not permitted here: ") + std::strerror(errno);
          return output;
      },
-     {}, 1, "No space left on device", "chardev", ""},
-    {"11_own_standard_output", [](const fs::path&, const std::string&) { return std::string("/dev/stdout"); },
-     {}, 0, "", "missing", "", "", true},
+     {},
+     1,
+     "No space left on device",
+     "chardev",
+     ""},
+    {"11_own_standard_output", [](const fs::path&, const std::string&) { return std::string("/dev/stdout"); }, {}, 0, "", "missing", "", "", true},
 };
 
 class OutputCases : public ::testing::TestWithParam<std::tuple<const Verb*, const Row*>> {};
@@ -435,8 +467,7 @@ TEST(WindowOutput, SaveAndExportWriteIntoAFifo) {
             << c.id << ": " << (ui.messages->warnings.empty() ? "" : ui.messages->warnings[0].toStdString());
         EXPECT_EQ(received.rfind(c.start, 0), 0U) << c.id << ": " << received.size() << " bytes";
         EXPECT_EQ(KindOf(path), "fifo") << c.id;
-        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
-                                                QDir::System),
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
                   QStringList{QString::fromLatin1(c.name)})
             << c.id;
     }

@@ -182,15 +182,15 @@ int UnsavedWarnings(const UiHarness& ui) {
 class FifoWatchdog {
 public:
     explicit FifoWatchdog(std::string fifo) : thread_([this, fifo = std::move(fifo)] {
-        std::unique_lock lock(mutex_);
-        auto wait = std::chrono::milliseconds(10000);
-        while (!done_.wait_for(lock, wait, [this] { return finished_; })) {
-            fired_ = true;
-            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) ::close(fd);
-            wait = std::chrono::milliseconds(50);
-        }
-    }) {}
+                                                  std::unique_lock lock(mutex_);
+                                                  auto wait = std::chrono::milliseconds(10000);
+                                                  while (!done_.wait_for(lock, wait, [this] { return finished_; })) {
+                                                      fired_ = true;
+                                                      const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+                                                      if (fd >= 0) ::close(fd);
+                                                      wait = std::chrono::milliseconds(50);
+                                                  }
+                                              }) {}
     ~FifoWatchdog() { finish(); }
     // Stops the watch; true when it had to let a reader go.
     bool finish() {
@@ -325,8 +325,9 @@ TEST(StoredSettings, HandEditedTextIsKeptByteForByte) {
         const char* id;
         QByteArray text;
     } cases[] = {
-        {"1 comments and Latin-1", "; Selwick, edited by hand\n[Other]\nname=Caf\xE9\n; end of Other\n\n[Opt]\n"
-                                   "; my zone\nTZ=18\n"},
+        {"1 comments and Latin-1",
+         "; Selwick, edited by hand\n[Other]\nname=Caf\xE9\n; end of Other\n\n[Opt]\n"
+         "; my zone\nTZ=18\n"},
         {"2 CRLF, no final line end", "[Opt]\r\nTZ=18\r\n; note\r\n[Other]\r\nname=Caf\xE9"},
         {"3 BOM, hash lines, Opt twice", "\xEF\xBB\xBF# mine\n[Opt]\nTZ=18\n[Other]\nx = 1 ; y\n[Opt]\nDeclin=0\n"},
         {"4 keys of other programs", "[Opt]\nTZ=18\nTheirs=\"a,b\"\n[Window]\nMaximized=true\n"},
@@ -347,7 +348,8 @@ TEST(StoredSettings, HandEditedTextIsKeptByteForByte) {
         QFile file(ui.settingsPath());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.id;
         const QByteArray written = file.readAll();
-        EXPECT_EQ(LinesNotOurs(written), LinesNotOurs(c.text)) << c.id << ":\n" << written.toStdString();
+        EXPECT_EQ(LinesNotOurs(written), LinesNotOurs(c.text)) << c.id << ":\n"
+                                                               << written.toStdString();
         const std::map<QString, QString> keys = ReadIniText(written);
         EXPECT_EQ(keys.at(QStringLiteral("Opt/TZ")), QStringLiteral("3")) << c.id;
         EXPECT_EQ(keys.at(QStringLiteral("Opt/Declin")), declination ? QStringLiteral("0") : QStringLiteral("1")) << c.id;

@@ -8,8 +8,8 @@
 
 #include <cstdlib>
 
-#include "tests/support/ScopedEnv.h"
 #include "BadInputSupport.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/ZoneDialog.h"
 #include "zones/NamedZone.h"

@@ -14,9 +14,12 @@ TEST(ChartGrid, GeometryFollowsColumns) {
         int columns;
         int columnWidth, plotWidth, plotLeft;
     } cases[] = {
-        {"1.1 intraday", 24, 300, 7200, 1050}, {"1.2 February", 28, 240, 6720, 900},
-        {"1.3 leap February", 29, 240, 6960, 900}, {"1.4 April", 30, 240, 7200, 900},
-        {"1.5 31 days", 31, 240, 7440, 900},   {"1.6 before start-up", 0, 240, 0, 900},
+        {"1.1 intraday", 24, 300, 7200, 1050},
+        {"1.2 February", 28, 240, 6720, 900},
+        {"1.3 leap February", 29, 240, 6960, 900},
+        {"1.4 April", 30, 240, 7200, 900},
+        {"1.5 31 days", 31, 240, 7440, 900},
+        {"1.6 before start-up", 0, 240, 0, 900},
     };
     for (const auto& c : cases) {
         TestChart t;
@@ -202,9 +205,12 @@ TEST(ChartGrid, MonthlyLabelPositions) {
         const char* text;
         float x, y;
     } cases[] = {
-        {"5.1 day 1", " 1", 930, 5190},     {"5.2 day 2", " 2", 1170, 5340},
-        {"5.3 day 9", " 9", 2850, 5190},    {"5.4 day 10", " 10", 3060, 5340},
-        {"5.5 day 29", " 29", 7620, 5190},  {"5.6 day 30", " 30", 7860, 5340},
+        {"5.1 day 1", " 1", 930, 5190},
+        {"5.2 day 2", " 2", 1170, 5340},
+        {"5.3 day 9", " 9", 2850, 5190},
+        {"5.4 day 10", " 10", 3060, 5340},
+        {"5.5 day 29", " 29", 7620, 5190},
+        {"5.6 day 30", " 30", 7860, 5340},
     };
     for (const auto& c : cases) {
         const auto* p = t.findPrint(c.text);
@@ -253,8 +259,10 @@ TEST(ChartGrid, IntradayLabelPositions) {
         const char* text;
         float x;
     } cases[] = {
-        {"6.1 hour 0", " 0", 1110}, {"6.2 hour 9", " 9", 3810},
-        {"6.3 hour 10", " 10", 4080}, {"6.4 hour 23", " 23", 7980},
+        {"6.1 hour 0", " 0", 1110},
+        {"6.2 hour 9", " 9", 3810},
+        {"6.3 hour 10", " 10", 4080},
+        {"6.4 hour 23", " 23", 7980},
     };
     for (const auto& c : cases) {
         const auto* p = t.findPrint(c.text);

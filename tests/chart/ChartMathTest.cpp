@@ -37,10 +37,14 @@ TEST(ChartMath, HeightOfAChartValue) {
         double v;
         long y;
     } cases[] = {
-        {"2.1 middle line", 0, 2820},   {"2.2 top label", 100, 644},
-        {"2.3 bottom label", -100, 4996}, {"2.4 frame top", 102, 600},
-        {"2.5 frame bottom", -102, 5040}, {"2.6 above the frame", chart::PhaseValue(-2.466), 584},
-        {"2.7 New Moon", chart::PhaseValue(0), 644}, {"2.8 Full Moon", chart::PhaseValue(180), 4996},
+        {"2.1 middle line", 0, 2820},
+        {"2.2 top label", 100, 644},
+        {"2.3 bottom label", -100, 4996},
+        {"2.4 frame top", 102, 600},
+        {"2.5 frame bottom", -102, 5040},
+        {"2.6 above the frame", chart::PhaseValue(-2.466), 584},
+        {"2.7 New Moon", chart::PhaseValue(0), 644},
+        {"2.8 Full Moon", chart::PhaseValue(180), 4996},
         {"2.9 quarter", chart::PhaseValue(270), 2820},
     };
     for (const auto& c : cases) EXPECT_EQ(chart::ChartY(600, 4440, c.v), c.y) << c.id;
@@ -62,14 +66,20 @@ TEST(ChartMath, PhaseBandColoursAtTheBounds) {
         std::uint32_t colour;
         const char* name;
     } cases[] = {
-        {"3.1 at 45", 45, chart::kGreen, "Green"},     {"3.2 past 45", 45.1, chart::kRed, "Red"},
-        {"3.3 at 105", 105, chart::kRed, "Red"},       {"3.4 below 105", 104.9, chart::kRed, "Red"},
+        {"3.1 at 45", 45, chart::kGreen, "Green"},
+        {"3.2 past 45", 45.1, chart::kRed, "Red"},
+        {"3.3 at 105", 105, chart::kRed, "Red"},
+        {"3.4 below 105", 104.9, chart::kRed, "Red"},
         {"3.5 past 105", 105.1, chart::kYellow, "Yellow"},
         {"3.6 below 140", 139.9, chart::kYellow, "Yellow"},
-        {"3.7 at 140", 140, chart::kRed, "Red"},       {"3.8 at 225", 225, chart::kGreen, "Green"},
-        {"3.9 below 225", 224.9, chart::kRed, "Red"},  {"3.10 at 285", 285, chart::kGreen, "Green"},
-        {"3.11 black", 300, chart::kBlack, "Black"},   {"3.12 at 320", 320, chart::kGreen, "Green"},
-        {"3.13 New Moon", 0, chart::kGreen, "Green"},  {"3.14 past 360", 361, chart::kGreen, "Green"},
+        {"3.7 at 140", 140, chart::kRed, "Red"},
+        {"3.8 at 225", 225, chart::kGreen, "Green"},
+        {"3.9 below 225", 224.9, chart::kRed, "Red"},
+        {"3.10 at 285", 285, chart::kGreen, "Green"},
+        {"3.11 black", 300, chart::kBlack, "Black"},
+        {"3.12 at 320", 320, chart::kGreen, "Green"},
+        {"3.13 New Moon", 0, chart::kGreen, "Green"},
+        {"3.14 past 360", 361, chart::kGreen, "Green"},
         {"3.15 below 0", -1, chart::kGreen, "Green"},
     };
     for (const auto& c : cases) {
@@ -154,10 +164,14 @@ TEST(ChartMath, WeekendDays) {
         long serial;
         bool weekend;
     } cases[] = {
-        {"4.1 day 0", 1899, 12, 30, 0, true},          {"4.2 first of 1900", 1900, 1, 1, 2, false},
-        {"4.3 not a leap day", 1900, 3, 1, 61, false}, {"4.4 Thursday", 2010, 4, 1, 40269, false},
-        {"4.5 Saturday", 2010, 4, 3, 40271, true},     {"4.6 Sunday", 2010, 4, 4, 40272, true},
-        {"4.7 Monday", 2010, 4, 5, 40273, false},      {"4.8 leap day 2000", 2000, 2, 29, 36585, false},
+        {"4.1 day 0", 1899, 12, 30, 0, true},
+        {"4.2 first of 1900", 1900, 1, 1, 2, false},
+        {"4.3 not a leap day", 1900, 3, 1, 61, false},
+        {"4.4 Thursday", 2010, 4, 1, 40269, false},
+        {"4.5 Saturday", 2010, 4, 3, 40271, true},
+        {"4.6 Sunday", 2010, 4, 4, 40272, true},
+        {"4.7 Monday", 2010, 4, 5, 40273, false},
+        {"4.8 leap day 2000", 2000, 2, 29, 36585, false},
         {"4.9 last day", 2100, 12, 31, 73415, false},
     };
     for (const auto& c : cases) {

@@ -239,7 +239,7 @@ TEST(ChartRedraw, TitleAndWatermark) {
 // reaches the top or bottom of the scale. No grid colour is ever on it.
 TEST(ChartRedraw, OnlyCurvesCrossTheBlackFrame) {
     const std::set<std::uint32_t> curveColours = {chart::kGreen, chart::kRed, chart::kYellow,
-                                                  chart::kCyan,  chart::kMagenta, chart::kBlue};
+                                                  chart::kCyan, chart::kMagenta, chart::kBlue};
     for (const bool intraday : {false, true}) {
         for (const float tz : {-12.0f, 0.0f, 5.5f}) {
             TestChart t;

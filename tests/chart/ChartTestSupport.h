@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "state/ChartContext.h"
-#include "state/ChartState.h"
-#include "surface/DrawingSurface.h"
 #include "chart/FixedSelection.h"
 #include "events/EventDatabase.h"
 #include "events/EventKinds.h"
+#include "state/ChartContext.h"
+#include "state/ChartState.h"
+#include "surface/DrawingSurface.h"
 
 // The colour (0x00BBGGRR) of the pixel under a twip position.
 inline std::uint32_t PixelAt(const QImage& image, double xTwips, double yTwips) {

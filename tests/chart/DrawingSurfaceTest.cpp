@@ -28,10 +28,14 @@ TEST(DrawingSurface, TwipsRoundToPixelsHalvesToEven) {
         double twips;
         int pixel;
     } cases[] = {
-        {"1.1 frame top", 600, 40},      {"1.2 below a pixel", 607, 40},
-        {"1.3 above a pixel", 608, 41},  {"1.4 half up to even", 112.5, 8},
-        {"1.5 half down to even", 127.5, 8}, {"1.6 zero", 0, 0},
-        {"1.7 right edge", 9360, 624},   {"1.8 negative", -15, -1},
+        {"1.1 frame top", 600, 40},
+        {"1.2 below a pixel", 607, 40},
+        {"1.3 above a pixel", 608, 41},
+        {"1.4 half up to even", 112.5, 8},
+        {"1.5 half down to even", 127.5, 8},
+        {"1.6 zero", 0, 0},
+        {"1.7 right edge", 9360, 624},
+        {"1.8 negative", -15, -1},
     };
     for (const auto& c : cases) EXPECT_EQ(DrawingSurface::ToPixel(c.twips), c.pixel) << c.id;
 }
@@ -58,10 +62,10 @@ TEST(DrawingSurface, DamagedCoordinatesDrawNothingAndReturn) {
 }
 
 TEST(DrawingSurface, ColoursLandOnThePixelsExactly) {
-    const std::uint32_t colours[] = {chart::kBlack,   chart::kRed,       chart::kGreen,
-                                     chart::kYellow,  chart::kBlue,      chart::kMagenta,
-                                     chart::kCyan,    chart::kLightGrey, chart::kSilver,
-                                     chart::kGrey,    chart::kWatermarkGrey};
+    const std::uint32_t colours[] = {chart::kBlack, chart::kRed, chart::kGreen,
+                                     chart::kYellow, chart::kBlue, chart::kMagenta,
+                                     chart::kCyan, chart::kLightGrey, chart::kSilver,
+                                     chart::kGrey, chart::kWatermarkGrey};
     DrawingSurface g;
     int i = 0;
     for (std::uint32_t colour : colours) {

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/chart/ChartTestSupport.h"
 #include "astro/DayNumbers.h"
 #include "astro/ModelPositionSource.h"
 #include "chart/ChartMath.h"
 #include "chart/ChartRedraw.h"
 #include "chart/ChartSamples.h"
 #include "events/DayEvents.h"
+#include "tests/chart/ChartTestSupport.h"
 
 namespace {
 

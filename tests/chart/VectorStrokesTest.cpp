@@ -59,24 +59,32 @@ TEST(VectorStrokes, OnePolylineAStrokeUntilSomethingMayOverlapIt) {
         {"2 tick above the plot", [](ChartSurface& g) {
              g.ForeColor(kBlack);
              g.Line(kLeft + 300, 465, kLeft + 300, 570);
-         }, 1, {40}},
+         },
+         1,
+         {40}},
         // The piece after the line starts at the last dot before it: no gap.
         {"3 line across the curve", [](ChartSurface& g) {
              g.ForeColor(kBlack);
              g.Line(kLeft + 300, 600, kLeft + 300, 5040);
-         }, 1, {20, 21}},
+         },
+         1,
+         {20, 21}},
         {"4 text", [](ChartSurface& g) {
              g.CurrentX(4000);
              g.CurrentY(50);
              g.Print("April 2010");
-         }, 1, {20, 21}},
+         },
+         1,
+         {20, 21}},
         {"5 a pixel skipped", [](ChartSurface&) {}, 2, {20, 20}},
         {"6 another stroke between", [](ChartSurface& g) {
              g.ForeColor(kBlue);
              g.DrawWidth(1);
              g.CurveDot(kLeft, 4000, kLeft, 4000);
              g.CurveDot(kLeft + 15, 4000, kLeft + 15, 4000);
-         }, 1, {40, 2}},
+         },
+         1,
+         {40, 2}},
     };
     for (const auto& c : cases) {
         const QByteArray svg = ChartSvg([&](ChartSurface& g) { Curve(g, c.between, c.gapPixels); },
@@ -107,8 +115,7 @@ TEST(VectorStrokes, TheCurveRunsThroughTheExactPoints) {
         const char* id;
         double exactOffsetTwips;  // below the rounded height
         double centreRow;         // device row at scale 4
-    } cases[] = {{"1 on the twip", 0, 802}, {"2 half a chart pixel down", 7.5, 804},
-                 {"3 a third up", -5, 800 + 2 - 4.0 / 3}};
+    } cases[] = {{"1 on the twip", 0, 802}, {"2 half a chart pixel down", 7.5, 804}, {"3 a third up", -5, 800 + 2 - 4.0 / 3}};
     for (const auto& c : cases) {
         const QImage image = ChartImage(
             [&](ChartSurface& g) {

@@ -29,14 +29,13 @@ TEST(CliEmptyCalendar, IcsOfASpanWithoutEventsIsRefused) {
         std::vector<std::string> args;
         int status;
         std::string err;
-        std::string out;         // standard output, or the file's bytes when file is given
-        std::string file;        // the --out file
+        std::string out;   // standard output, or the file's bytes when file is given
+        std::string file;  // the --out file
     } cases[] = {
         {"1 ics file", {"--to", "2010-03-02", "--out", out.filePath("new.ics").toStdString()}, 1, kNoEvents, "", ""},
         {"2 ics over an old file", {"--to", "2010-03-02", "--out", kept}, 1, kNoEvents, "an older calendar\n", kept},
         {"3 ics on standard output", {"--to", "2010-03-02", "--format", "ics"}, 1, kNoEvents, "", ""},
-        {"4 events left out by --only", {"--to", "2010-03-31", "--format", "ics", "--only", "planets,apsides"}, 1,
-         "selwick-cli events: no events from 2010-03-01 to 2010-03-31 to write as iCalendar\n", "", ""},
+        {"4 events left out by --only", {"--to", "2010-03-31", "--format", "ics", "--only", "planets,apsides"}, 1, "selwick-cli events: no events from 2010-03-01 to 2010-03-31 to write as iCalendar\n", "", ""},
         {"5 csv keeps its header", {"--to", "2010-03-02", "--format", "csv"}, 0, "",
          "\"uid\",\"utc\",\"julianDate\",\"local\",\"zone\",\"category\",\"kind\",\"body\",\"value\",\"unit\","
          "\"moonSize\",\"eclipse\",\"summary\",\"line\"\r\n",

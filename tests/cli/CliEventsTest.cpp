@@ -229,7 +229,7 @@ TEST_F(CliEvents, LinesAreTheListLines) {
         {"--date", "2010-03-28", "--zone", "Europe/Berlin"},  // change days: abbreviations
         {"--date", "2012-03-25", "--zone", "Europe/Berlin"},
         {"--date", "2013-10-27", "--zone", "Europe/Berlin"},
-        {"--date", "2003-08-27", "--tz", "2"},                // Mars closest
+        {"--date", "2003-08-27", "--tz", "2"},  // Mars closest
         {"--date", "2000-01-21", "--tz", "-5"},
         {"--date", "2000-01-03", "--tz", "5.5"},
     };
@@ -412,12 +412,14 @@ TEST_F(CliEventsErrors, OlderFilesWithoutTheNewerTablesAreErrors) {
             const std::string table(t.table);
             const bool moonFile = t.file == events::EventFile::Moon;
             const std::string kind = moonFile ? (table == "distance" ? "P" : "N") : "Mars";
-            const std::string info = !moonFile ? (table == "distance" ? "min 0.5 AU" : "max +20.00°")
-                                     : table == "fullnew" ? "357000 km"
+            const std::string info = !moonFile             ? (table == "distance" ? "min 0.5 AU" : "max +20.00°")
+                                     : table == "fullnew"  ? "357000 km"
                                      : table == "distance" ? "356509"
                                                            : "+5.00°";
-            const std::string sql = "CREATE TABLE " + table + " (utc TEXT, kind TEXT, info TEXT, datetime REAL);"
-                                    "INSERT INTO " + table + " VALUES ('', '" + kind + "', '" + info +
+            const std::string sql = "CREATE TABLE " + table +
+                                    " (utc TEXT, kind TEXT, info TEXT, datetime REAL);"
+                                    "INSERT INTO " +
+                                    table + " VALUES ('', '" + kind + "', '" + info +
                                     "', 2451565.1);";
             ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << table;
         }
@@ -442,12 +444,9 @@ TEST_F(CliEventsErrors, OlderFilesWithoutTheNewerTablesAreErrors) {
     } kCases[] = {
         {"o.1 all by default", {"events", "--data", both}, 1, noQuarters + "\n" + noSeasons + "\n"},
         {"o.2 seasons as CSV", {"events", "--data", both, "--only", "seasons", "--format", "csv"}, 1, noSeasons + "\n"},
-        {"o.3 phases as iCalendar", {"events", "--data", both, "--only", "phases", "--format", "ics"}, 1,
-         noQuarters + "\n"},
-        {"o.4 only quarters missing", {"events", "--data", moon}, 1,
-         "selwick-cli events: moon.db in " + moon + ": no such table: quarters" + fix + moon + "\n"},
-        {"o.5 day with more", {"day", "--data", moon, "--more"}, 1,
-         "selwick-cli day: moon.db in " + moon + ": no such table: quarters" + fix + moon + "\n"},
+        {"o.3 phases as iCalendar", {"events", "--data", both, "--only", "phases", "--format", "ics"}, 1, noQuarters + "\n"},
+        {"o.4 only quarters missing", {"events", "--data", moon}, 1, "selwick-cli events: moon.db in " + moon + ": no such table: quarters" + fix + moon + "\n"},
+        {"o.5 day with more", {"day", "--data", moon, "--more"}, 1, "selwick-cli day: moon.db in " + moon + ": no such table: quarters" + fix + moon + "\n"},
         {"o.6 older groups", {"events", "--data", both, "--only", "apsides,declination,latitude,planets"}, 0, ""},
         {"o.7 day without more", {"day", "--data", both}, 0, ""},
     };
@@ -477,18 +476,21 @@ TEST_F(CliEventsErrors, EchoedValuesCannotAddLinesOrControlTheTerminal) {
         int lines;
         const char* escaped;  // what the line must hold
     } kCases[] = {
-        {"c.1 alarm", {"events", "--from", "2000-01-21", "--alarm", forged, "--format", "ics"}, 2, 1,
-         "alarm '5\\x0Aselwick-cli events: wrote 12 events'"},
+        {"c.1 alarm", {"events", "--from", "2000-01-21", "--alarm", forged, "--format", "ics"}, 2, 1, "alarm '5\\x0Aselwick-cli events: wrote 12 events'"},
         {"c.2 from", {"events", "--from", "\x1b[31m2000-01-21"}, 2, 1, "\\x1B[31m2000"},
         {"c.3 to", {"events", "--from", "2000-01-21", "--to", "2000-01-2\r2"}, 2, 1, "\\x0D"},
-        {"c.4 only", {"events", "--from", "2000-01-21", "--only", "phases,\x1b]0;owned\x07"}, 2, 1,
-         "'\\x1B]0;owned\\x07'"},
+        {"c.4 only", {"events", "--from", "2000-01-21", "--only", "phases,\x1b]0;owned\x07"}, 2, 1, "'\\x1B]0;owned\\x07'"},
         {"c.5 format", {"events", "--from", "2000-01-21", "--format", "ics\r\n"}, 2, 1, "'ics\\x0D\\x0A'"},
         {"c.6 tz", {"events", "--from", "2000-01-21", "--tz", "1\n2"}, 2, 1, "'1\\x0A2'"},
         {"c.7 out", {"events", "--from", "2000-01-21", "--out", "a\nb"}, 2, 1, "'a\\x0Ab'"},
         {"c.8 option name", {"events", "--\x1b[2J"}, 2, 1, "unknown option --\\x1B[2J"},
         {"c.9 argument", {"events", "\nplain"}, 2, 1, "'\\x0Aplain'"},
-        {"c.10 CSI as UTF-8", {"day", "--date", "2000-01-\xc2\x9b" "2J"}, 2, 1, "\\xC2\\x9B2J"},
+        {"c.10 CSI as UTF-8", {"day", "--date",
+                               "2000-01-\xc2\x9b"
+                               "2J"},
+         2,
+         1,
+         "\\xC2\\x9B2J"},
         {"c.11 lone CSI byte", {"position", "--date", "2000-01-01", "--hour", "1\x9b"}, 2, 1, "'1\\x9B'"},
         {"c.12 render's out", {"render", "--date", "2000-01-21", "--out", "chart\n.txt"}, 2, 1, "chart\\x0A.txt"},
         {"c.13 verb", {"\x1b[31mverb"}, 2, 1, "unknown verb '\\x1B[31mverb'"},

@@ -109,8 +109,7 @@ std::vector<std::pair<std::string, std::string>> HorizonEvents(const std::string
 // the same events, to the second, where they overlap: that pair among them.
 TEST_F(CliHorizon, GrazingDayIsTheSameInEveryZone) {
     REQUIRE_EPHEMERIS();
-    const std::vector<std::vector<std::string>> zones = {{"--tz", "0"}, {"--tz", "5.5"}, {"--tz", "-9"},
-                                                         {"--zone", "America/Anchorage"}};
+    const std::vector<std::vector<std::string>> zones = {{"--tz", "0"}, {"--tz", "5.5"}, {"--tz", "-9"}, {"--zone", "America/Anchorage"}};
     // The UT stretch every zone's three local days cover.
     const std::string first = "2024-10-17T09:00:00Z";
     const std::string last = "2024-10-19T18:30:00Z";
@@ -153,12 +152,9 @@ TEST_F(CliHorizon, ShortPairsAreListed) {
         std::vector<std::string> args;
         const char* lines;
     } cases[] = {
-        {"19.1 66.5N 2010-04-30", {"--date", "2010-04-30", "--place", "66.5,15", "--tz", "0"},
-         "Moonrise at 0:00 UT\\r\\nMoon Transit at 0:10 UT (altitude 0°)\\r\\nMoonset at 0:12 UT\\r\\n"},
-        {"19.2 70N 150W 2024-10-18", {"--date", "2024-10-18", "--place", "70,-150", "--zone", "America/Anchorage"},
-         "Moonset at 14:45 AKDT\\r\\nMoonrise at 14:56 AKDT\\r\\n"},
-        {"19.3 66.5N 2010-08-04", {"--date", "2010-08-04", "--place", "66.5,15", "--tz", "0"},
-         "Moonset at 17:52 UT\\r\\nMoonrise at 17:56 UT\\r\\n"},
+        {"19.1 66.5N 2010-04-30", {"--date", "2010-04-30", "--place", "66.5,15", "--tz", "0"}, "Moonrise at 0:00 UT\\r\\nMoon Transit at 0:10 UT (altitude 0°)\\r\\nMoonset at 0:12 UT\\r\\n"},
+        {"19.2 70N 150W 2024-10-18", {"--date", "2024-10-18", "--place", "70,-150", "--zone", "America/Anchorage"}, "Moonset at 14:45 AKDT\\r\\nMoonrise at 14:56 AKDT\\r\\n"},
+        {"19.3 66.5N 2010-08-04", {"--date", "2010-08-04", "--place", "66.5,15", "--tz", "0"}, "Moonset at 17:52 UT\\r\\nMoonrise at 17:56 UT\\r\\n"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"day", "--data", files_.folder()};

@@ -148,11 +148,16 @@ struct PhaseCase {
 // Around the lunation of April 2025 (New Moon 03-29 10:58 UT, First Quarter 04-05
 // 02:15, Full 04-13 00:22, Last Quarter 04-21 01:36, New 04-27 19:31).
 const PhaseCase kPhases[] = {
-    {"1.1 new", "2025-03-29", 10, 58},        {"1.2 thin crescent", "2025-03-31", 0, 0},
-    {"1.3 crescent", "2025-04-02", 6, 0},     {"1.4 first quarter", "2025-04-05", 2, 15},
-    {"1.5 waxing gibbous", "2025-04-09", 0, 0}, {"1.6 near full", "2025-04-11", 12, 0},
-    {"1.7 full", "2025-04-13", 0, 22},        {"1.8 waning gibbous", "2025-04-17", 0, 0},
-    {"1.9 last quarter", "2025-04-21", 1, 36}, {"1.10 waning crescent", "2025-04-24", 18, 0},
+    {"1.1 new", "2025-03-29", 10, 58},
+    {"1.2 thin crescent", "2025-03-31", 0, 0},
+    {"1.3 crescent", "2025-04-02", 6, 0},
+    {"1.4 first quarter", "2025-04-05", 2, 15},
+    {"1.5 waxing gibbous", "2025-04-09", 0, 0},
+    {"1.6 near full", "2025-04-11", 12, 0},
+    {"1.7 full", "2025-04-13", 0, 22},
+    {"1.8 waning gibbous", "2025-04-17", 0, 0},
+    {"1.9 last quarter", "2025-04-21", 1, 36},
+    {"1.10 waning crescent", "2025-04-24", 18, 0},
 };
 
 std::vector<std::string> MomentArgs(const PhaseCase& c) {
@@ -246,10 +251,8 @@ TEST(CliMoonTest, EveningCrescentTiltsByHemisphere) {
         std::vector<std::string> args;
         double fromDeg, toDeg;  // the bright limb's angle from up, counterclockwise
     } kCases[] = {
-        {"3.1 Berlin 20:00", {"--date", "2025-03-31", "--hour", "20", "--tz", "2", "--place", "52.52,13.405"}, 180,
-         270},
-        {"3.2 Sydney 19:30", {"--date", "2025-03-31", "--hour", "19", "--minute", "30", "--tz", "11", "--place",
-          "-33.87,151.21"}, 90, 180},
+        {"3.1 Berlin 20:00", {"--date", "2025-03-31", "--hour", "20", "--tz", "2", "--place", "52.52,13.405"}, 180, 270},
+        {"3.2 Sydney 19:30", {"--date", "2025-03-31", "--hour", "19", "--minute", "30", "--tz", "11", "--place", "-33.87,151.21"}, 90, 180},
         {"3.3 north up", {"--date", "2025-03-31", "--hour", "20", "--tz", "2"}, 225, 315},
     };
     QTemporaryDir dir;

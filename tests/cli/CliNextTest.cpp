@@ -50,9 +50,18 @@ TEST(CliNextTest, FullMoonsOf2025AsPublished) {
     // U.S. Naval Observatory, "Phases of the Moon, 2025" (Astronomical Applications
     // Department), Universal Time to the minute.
     const char* const kFullMoons[] = {
-        "2025-01-13T22:27:00Z", "2025-02-12T13:53:00Z", "2025-03-14T06:55:00Z", "2025-04-13T00:22:00Z",
-        "2025-05-12T16:56:00Z", "2025-06-11T07:44:00Z", "2025-07-10T20:37:00Z", "2025-08-09T07:55:00Z",
-        "2025-09-07T18:09:00Z", "2025-10-07T03:48:00Z", "2025-11-05T13:19:00Z", "2025-12-04T23:14:00Z",
+        "2025-01-13T22:27:00Z",
+        "2025-02-12T13:53:00Z",
+        "2025-03-14T06:55:00Z",
+        "2025-04-13T00:22:00Z",
+        "2025-05-12T16:56:00Z",
+        "2025-06-11T07:44:00Z",
+        "2025-07-10T20:37:00Z",
+        "2025-08-09T07:55:00Z",
+        "2025-09-07T18:09:00Z",
+        "2025-10-07T03:48:00Z",
+        "2025-11-05T13:19:00Z",
+        "2025-12-04T23:14:00Z",
     };
     const QJsonArray found = Next({"full", "--from", "2025-01-01", "--count", "12", "--tz", "0"});
     ASSERT_EQ(found.size(), 12);
@@ -74,13 +83,27 @@ struct Eclipse {
     const char* type;
 };
 const Eclipse kEclipses[] = {
-    {"2024-03-25", "penumbral lunar"}, {"2024-04-08", "total solar"},   {"2024-09-18", "partial lunar"},
-    {"2024-10-02", "annular solar"},  {"2025-03-14", "total lunar"},    {"2025-03-29", "partial solar"},
-    {"2025-09-07", "total lunar"},    {"2025-09-21", "partial solar"},  {"2026-02-17", "annular solar"},
-    {"2026-03-03", "total lunar"},    {"2026-08-12", "total solar"},    {"2026-08-28", "partial lunar"},
-    {"2027-02-06", "annular solar"},  {"2027-02-20", "penumbral lunar"}, {"2027-07-18", "penumbral lunar"},
-    {"2027-08-02", "total solar"},    {"2027-08-17", "penumbral lunar"}, {"2028-01-12", "partial lunar"},
-    {"2028-01-26", "annular solar"},  {"2028-07-06", "partial lunar"},  {"2028-07-22", "total solar"},
+    {"2024-03-25", "penumbral lunar"},
+    {"2024-04-08", "total solar"},
+    {"2024-09-18", "partial lunar"},
+    {"2024-10-02", "annular solar"},
+    {"2025-03-14", "total lunar"},
+    {"2025-03-29", "partial solar"},
+    {"2025-09-07", "total lunar"},
+    {"2025-09-21", "partial solar"},
+    {"2026-02-17", "annular solar"},
+    {"2026-03-03", "total lunar"},
+    {"2026-08-12", "total solar"},
+    {"2026-08-28", "partial lunar"},
+    {"2027-02-06", "annular solar"},
+    {"2027-02-20", "penumbral lunar"},
+    {"2027-07-18", "penumbral lunar"},
+    {"2027-08-02", "total solar"},
+    {"2027-08-17", "penumbral lunar"},
+    {"2028-01-12", "partial lunar"},
+    {"2028-01-26", "annular solar"},
+    {"2028-07-06", "partial lunar"},
+    {"2028-07-22", "total solar"},
     {"2028-12-31", "total lunar"},
 };
 
@@ -115,22 +138,19 @@ TEST(CliNextTest, KindsAndTheirFirstDay) {
         const char* id;
         std::vector<std::string> args;
         const char* category;
-        const char* kind;     // empty: any of the category
-        const char* firstUtc; // the first event
+        const char* kind;      // empty: any of the category
+        const char* firstUtc;  // the first event
     } kCases[] = {
         // 2025-01-13 22:27 UT is 2025-01-14 in Tokyo: from the 14th there it is the first.
-        {"6.1 full from its local day", {"full", "--from", "2025-01-14", "--tz", "9", "--count", "2"}, "phase", "full",
-         "2025-01-13T22:26:55Z"},
-        {"6.2 full from the next UT day", {"full", "--from", "2025-01-14", "--tz", "0"}, "phase", "full",
-         "2025-02-12T13:53:24Z"},
+        {"6.1 full from its local day", {"full", "--from", "2025-01-14", "--tz", "9", "--count", "2"}, "phase", "full", "2025-01-13T22:26:55Z"},
+        {"6.2 full from the next UT day", {"full", "--from", "2025-01-14", "--tz", "0"}, "phase", "full", "2025-02-12T13:53:24Z"},
         {"6.3 new", {"new", "--from", "2025-03-01", "--count", "3"}, "phase", "new", "2025-03-29T10:57:50Z"},
         {"6.4 first quarter", {"first-quarter", "--from", "2025-04-01"}, "phase", "first-quarter", nullptr},
         {"6.5 phase", {"phase", "--from", "2025-04-01", "--count", "8"}, "phase", "", nullptr},
         {"6.6 perigee", {"perigee", "--from", "2025-01-01", "--count", "13"}, "apsis", "perigee", nullptr},
         {"6.7 apogee", {"apogee", "--from", "2025-01-01", "--count", "3"}, "apsis", "apogee", nullptr},
         {"6.8 season", {"season", "--from", "2025-01-01", "--count", "4"}, "season", "", nullptr},
-        {"6.9 supermoon", {"supermoon", "--from", "2025-10-01", "--count", "3"}, "phase", "full",
-         "2025-10-07T03:47:37Z"},
+        {"6.9 supermoon", {"supermoon", "--from", "2025-10-01", "--count", "3"}, "phase", "full", "2025-10-07T03:47:37Z"},
     };
     for (const auto& c : kCases) {
         const QJsonArray found = Next(c.args);

@@ -63,7 +63,7 @@ TEST_F(CliPlace, BadPlacesAreRefusedWithOneLine) {
          "'' is not a place: give LAT,LON[,ELEV] in degrees, such as 52.52,13.405 or 52°31'N 13°24'E"},
         {"7.10 city misspelt", "Berln", "unknown place 'Berln'; did you mean Berlin?"},
         {"7.11 letters swapped", "new yrok", "unknown place 'new yrok'; did you mean New York?"},
-        {"7.12 no city near",  "Xyzzy",
+        {"7.12 no city near", "Xyzzy",
          "unknown place 'Xyzzy': give a city of tzdata's zone1970.tab, such as Berlin or New York, or LAT,LON[,ELEV] "
          "in degrees"},
         {"7.13 control character", "Ber\x01lin", "unknown place 'Ber\\x01lin'; did you mean Berlin?"},
@@ -120,8 +120,7 @@ TEST_F(CliPlace, ListsAddTheDaysRiseTransitAndSet) {
         {"8.4 daylight saving day", {"--date", "2026-03-29", "--zone", "Europe/Berlin", "--place", kBerlin},
          "\\r\\nLunar Phase: Yellow Period changing to Red\\r\\nMoonset at 5:43 CEST\\r\\nMoonrise at 15:22 CEST\\r\\n"
          "Moon Transit at 22:49 CEST (altitude 49°)\\r\\n"},
-        {"8.5 polar up", {"--date", "2026-01-05", "--tz", "1", "--place", "78.2232,15.6267"},
-         "\\r\\nLunar Phase: Red Period\\r\\nMoon Transit at 1:37 (altitude 32°)\\r\\nMoon up all day\\r\\n"},
+        {"8.5 polar up", {"--date", "2026-01-05", "--tz", "1", "--place", "78.2232,15.6267"}, "\\r\\nLunar Phase: Red Period\\r\\nMoon Transit at 1:37 (altitude 32°)\\r\\nMoon up all day\\r\\n"},
         {"8.6 polar down", {"--date", "2026-01-15", "--tz", "1", "--place", "78°13'N 15°38'E"},
          "\\r\\nLunar Phase: Black Period changing to Green\\r\\nMoon Transit at 9:15 (altitude -17°)\\r\\n"
          "Moon down all day\\r\\n"},
@@ -163,8 +162,7 @@ TEST_F(CliPlace, NamedPlacesBringTheirZone) {
         {"16.5 --zone decides", {"--date", "2026-12-13", "--place", "new york", "--zone", "Europe/Berlin"},
          "\\r\\nLunar Phase: Green Period changing to Red\\r\\nMoonset at 1:40 CET\\r\\nMoonrise at 16:30 CET\\r\\n"
          "Moon Transit at 21:32 CET (altitude 31°)\\r\\n"},
-        {"16.6 --tz decides", {"--date", "2026-03-04", "--place", "BERLIN", "--tz", "0"},
-         "\\r\\nLunar Phase: Red Period\\r\\nMoonset at 5:58 UT\\r\\nMoonrise at 18:21 UT\\r\\n"},
+        {"16.6 --tz decides", {"--date", "2026-03-04", "--place", "BERLIN", "--tz", "0"}, "\\r\\nLunar Phase: Red Period\\r\\nMoonset at 5:58 UT\\r\\nMoonrise at 18:21 UT\\r\\n"},
         {"16.7 --tz that is the place's", {"--date", "2026-03-04", "--place", "Berlin", "--tz", "1"},
          "\\r\\nLunar Phase: Red Period\\r\\nMoon Transit at 0:39 (altitude 40°)\\r\\nMoonset at 6:58\\r\\n"
          "Moonrise at 19:21\\r\\n"},

@@ -24,7 +24,10 @@ TEST(CliPosition, WorkedExample) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(LineCount(r.out), 1);
     EXPECT_NE(r.out.find("\"dayNumber\":3751.479166666667,"), std::string::npos) << r.out;
-    struct { const char* key; double expected, tolerance; } cases[] = {
+    struct {
+        const char* key;
+        double expected, tolerance;
+    } cases[] = {
         {"julianDate", 2455294.979166667, 1e-9},
         {"moonLatitude", 2.092957090, 1e-9},
         {"moonDistance", 0.002708339011, 1.5e-12},

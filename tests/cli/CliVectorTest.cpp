@@ -72,10 +72,7 @@ TEST_F(CliVector, BadScaleGetsOneLineAndStatus2) {
         const char* id;
         const char* scale;
         const char* name;
-    } cases[] = {{"1 zero", "0", "chart.png"},        {"2 nine", "9", "chart.png"},
-                 {"3 not a number", "x", "chart.bmp"}, {"4 a fraction", "2.5", "chart.png"},
-                 {"5 negative", "-1", "chart.png"},   {"6 empty", "", "chart.png"},
-                 {"7 with .svg", "2", "chart.svg"},   {"8 with .pdf", "1", "chart.pdf"}};
+    } cases[] = {{"1 zero", "0", "chart.png"}, {"2 nine", "9", "chart.png"}, {"3 not a number", "x", "chart.bmp"}, {"4 a fraction", "2.5", "chart.png"}, {"5 negative", "-1", "chart.png"}, {"6 empty", "", "chart.png"}, {"7 with .svg", "2", "chart.svg"}, {"8 with .pdf", "1", "chart.pdf"}};
     for (const auto& c : cases) {
         const std::string file = path(c.name);
         const CliResult r = render({"--scale", c.scale}, file);
@@ -130,9 +127,9 @@ TEST_F(CliVector, SvgIsRealTextAndRasterisesCloseToTheBitmap) {
 
     if (!HasTool("rsvg-convert")) GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
     ASSERT_TRUE(RunTool(QStringLiteral("rsvg-convert"),
-                    {QStringLiteral("-w"), QStringLiteral("625"), QStringLiteral("-h"), QStringLiteral("393"),
-                     QStringLiteral("-b"), QStringLiteral("white"), QStringLiteral("-o"),
-                     QString::fromStdString(path("svg.png")), QString::fromStdString(path("chart.svg"))}));
+                        {QStringLiteral("-w"), QStringLiteral("625"), QStringLiteral("-h"), QStringLiteral("393"),
+                         QStringLiteral("-b"), QStringLiteral("white"), QStringLiteral("-o"),
+                         QString::fromStdString(path("svg.png")), QString::fromStdString(path("chart.svg"))}));
     // Curves are joined strokes and text is antialiased in the drawing: about 3%
     // of the pixels differ; a line out of place or text missing goes far beyond 5%.
     const double share = DifferingShare(QImage(QString::fromStdString(path("chart.bmp"))),
@@ -157,9 +154,9 @@ TEST_F(CliVector, PdfIsRealTextAndRasterisesCloseToTheBitmap) {
     EXPECT_TRUE(fonts.contains("LiberationSans")) << fonts.toStdString();
 
     ASSERT_TRUE(RunTool(QStringLiteral("pdftoppm"),
-                    {QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-scale-to-x"),
-                     QStringLiteral("625"), QStringLiteral("-scale-to-y"), QStringLiteral("393"),
-                     QString::fromStdString(path("day.pdf")), QString::fromStdString(path("pdf"))}));
+                        {QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-scale-to-x"),
+                         QStringLiteral("625"), QStringLiteral("-scale-to-y"), QStringLiteral("393"),
+                         QString::fromStdString(path("day.pdf")), QString::fromStdString(path("pdf"))}));
     const double share = DifferingShare(QImage(QString::fromStdString(path("day.bmp"))),
                                         QImage(QString::fromStdString(path("pdf.png"))), out_.path().toStdString(), 0.05);
     std::printf("PDF rasterised by pdftoppm vs BMP: %.2f%% of pixels differ\n", share * 100);

@@ -61,7 +61,8 @@ TEST_F(CliZone, ListedTimes) {
     for (const auto& c : kCases) {
         const CliResult r = Day(c.date, c.zone);
         EXPECT_EQ(r.status, 0) << c.id << ": " << r.err;
-        EXPECT_NE(r.out.find(c.line), std::string::npos) << c.id << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.line), std::string::npos) << c.id << "\n"
+                                                         << r.out;
     }
 }
 

@@ -30,7 +30,7 @@ using testing_ephemeris::Damage;
 
 bool HaveFiles() { return ephemeris::EphemerisFilesProblem(ephemeris::kDefaultEphemerisDir).empty(); }
 
-#define REQUIRE_FILES()                                                                         \
+#define REQUIRE_FILES()                                                                           \
     if (!HaveFiles()) GTEST_SKIP() << "no ephemeris files in " << ephemeris::kDefaultEphemerisDir \
                                    << " (Debian package swe-basic-data)"
 

@@ -31,9 +31,9 @@ std::shared_ptr<const EphemerisPositionSource> DebianSource() {
     return source;
 }
 
-#define REQUIRE_EPHEMERIS(source)                                                                        \
-    const auto source = DebianSource();                                                                  \
-    if (!source) GTEST_SKIP() << "no ephemeris files in " << ephemeris::kDefaultEphemerisDir             \
+#define REQUIRE_EPHEMERIS(source)                                                            \
+    const auto source = DebianSource();                                                      \
+    if (!source) GTEST_SKIP() << "no ephemeris files in " << ephemeris::kDefaultEphemerisDir \
                               << " (Debian package swe-basic-data)"
 
 // Sets an environment variable for one scope and puts the old value back.
@@ -87,9 +87,10 @@ TEST(EphemerisSource, InterpolationAgreesWithDirectCalls) {
             worst[3] = std::max(worst[3], std::fabs(i.latitude - d.latitude));
         }
     }
-    std::printf("interpolation error (max abs): phase %.3g deg, distance %.3g AU, declination %.3g deg, "
-                "latitude %.3g deg\n",
-                worst[0], worst[1], worst[2], worst[3]);
+    std::printf(
+        "interpolation error (max abs): phase %.3g deg, distance %.3g AU, declination %.3g deg, "
+        "latitude %.3g deg\n",
+        worst[0], worst[1], worst[2], worst[3]);
     EXPECT_LT(worst[0], 1e-4);
     EXPECT_LT(worst[1], 1e-10);
     EXPECT_LT(worst[2], 1e-4);

@@ -40,7 +40,10 @@ constexpr double kFirstJd = 2415020.5;  // 1900-01-01 0h UT
 constexpr double kEndJd = 2488434.5;    // 2101-01-01 0h UT
 constexpr int kEventsPerTable = 60;
 
-enum class Quantity { Phase, Distance, Declination, Latitude };
+enum class Quantity { Phase,
+                      Distance,
+                      Declination,
+                      Latitude };
 
 struct Event {
     std::string table;
@@ -139,9 +142,9 @@ double ValueOf(const ChartSample& sample, Quantity q) {
 
 struct TickAt {
     Tick kind;
-    double jdUt;          // the tick's sample
-    double extremeJdUt;   // the sample before it, which holds the extreme value
-    double earlierJdUt;   // the sample before that
+    double jdUt;         // the tick's sample
+    double extremeJdUt;  // the sample before it, which holds the extreme value
+    double earlierJdUt;  // the sample before that
 };
 
 // The chart of the selection, sampled with the ephemeris source; the ticks of
@@ -213,9 +216,9 @@ TEST(EphemerisCurves, TurningPointsAgreeWithTheListedEvents) {
 
     EphemerisChart chart(std::make_shared<const ephemeris::EphemerisPositionSource>(folder));
     struct Worst {
-        double seconds = 0;  // extreme sample minus listed time
+        double seconds = 0;      // extreme sample minus listed time
         double tickSeconds = 0;  // tick minus listed time
-        double margin = 1e9;  // seconds to spare within half the interval
+        double margin = 1e9;     // seconds to spare within half the interval
         std::string what;
     };
     // The extreme sample's distance from the event, against half of the sample
@@ -246,13 +249,14 @@ TEST(EphemerisCurves, TurningPointsAgreeWithTheListedEvents) {
         check(*m, e, monthly, what);
         monthlyTickMax = std::max(monthlyTickMax, std::fabs(m->jdUt - e.jdUt) * kSecondsPerDay);
     }
-    std::printf("%zu events on %zu days\n"
-                "intraday: worst extreme sample %+.1f s from the listed time (%s), %.1f s inside half "
-                "its interval; ticks up to %.0f s after the listed time\n"
-                "monthly: worst extreme sample %+.1f s from the listed time (%s), %.1f s inside half "
-                "its interval; ticks up to %.0f s after the listed time\n",
-                events.size(), days.size(), intraday.seconds, intraday.what.c_str(), intraday.margin,
-                intradayTickMax, monthly.seconds, monthly.what.c_str(), monthly.margin, monthlyTickMax);
+    std::printf(
+        "%zu events on %zu days\n"
+        "intraday: worst extreme sample %+.1f s from the listed time (%s), %.1f s inside half "
+        "its interval; ticks up to %.0f s after the listed time\n"
+        "monthly: worst extreme sample %+.1f s from the listed time (%s), %.1f s inside half "
+        "its interval; ticks up to %.0f s after the listed time\n",
+        events.size(), days.size(), intraday.seconds, intraday.what.c_str(), intraday.margin,
+        intradayTickMax, monthly.seconds, monthly.what.c_str(), monthly.margin, monthlyTickMax);
 }
 
 }  // namespace

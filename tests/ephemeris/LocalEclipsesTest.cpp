@@ -30,7 +30,7 @@ constexpr double kLunarToleranceSeconds = 120;
 
 bool HaveFiles() { return ephemeris::EphemerisFilesProblem(ephemeris::kDefaultEphemerisDir).empty(); }
 
-#define REQUIRE_FILES()                                                                         \
+#define REQUIRE_FILES()                                                                           \
     if (!HaveFiles()) GTEST_SKIP() << "no ephemeris files in " << ephemeris::kDefaultEphemerisDir \
                                    << " (Debian package swe-basic-data)"
 
@@ -40,7 +40,8 @@ double Ut(int year, int month, int day, int hour, int minute, int second = 0) {
 }
 
 const char* VisibilityName(Visibility v) {
-    return v == Visibility::Whole ? "whole" : v == Visibility::Partly ? "partly" : "no";
+    return v == Visibility::Whole ? "whole" : v == Visibility::Partly ? "partly"
+                                                                      : "no";
 }
 
 std::string ClockText(double jdUt) {
@@ -109,26 +110,11 @@ TEST(LocalEclipsesTest, SolarAgainstPublishedCircumstances) {
         Visibility visibility;
         std::vector<Contact> contacts;
     } cases[] = {
-        {"1.1 Dallas 2024", kDallas, kNewMoon2024Apr08, "total", Visibility::Whole,
-         {{"first contact", &LocalEclipse::beginUt, Ut(2024, 4, 8, 17, 23, 18)},
-          {"second contact", &LocalEclipse::totalBeginUt, Ut(2024, 4, 8, 18, 40, 43)},
-          {"third contact", &LocalEclipse::totalEndUt, Ut(2024, 4, 8, 18, 44, 34)},
-          {"last contact", &LocalEclipse::endUt, Ut(2024, 4, 8, 20, 2, 41)}}},
-        {"1.2 Indianapolis 2024", kIndianapolis, kNewMoon2024Apr08, "total", Visibility::Whole,
-         {{"first contact", &LocalEclipse::beginUt, Ut(2024, 4, 8, 17, 50)},
-          {"second contact", &LocalEclipse::totalBeginUt, Ut(2024, 4, 8, 19, 6)}}},
-        {"1.3 Madrid 2026", kMadrid, kNewMoon2026Aug12, "partial", Visibility::Partly,
-         {{"first contact", &LocalEclipse::beginUt, Ut(2026, 8, 12, 17, 37)},
-          {"greatest", &LocalEclipse::maximumUt, Ut(2026, 8, 12, 18, 32)},
-          {"last contact", &LocalEclipse::endUt, Ut(2026, 8, 12, 19, 24)}}},
-        {"1.4 A Coruña 2026", kACoruna, kNewMoon2026Aug12, "total", Visibility::Whole,
-         {{"first contact", &LocalEclipse::beginUt, Ut(2026, 8, 12, 17, 30, 51)},
-          {"second contact", &LocalEclipse::totalBeginUt, Ut(2026, 8, 12, 18, 27, 35)},
-          {"greatest", &LocalEclipse::maximumUt, Ut(2026, 8, 12, 18, 28, 13)},
-          {"third contact", &LocalEclipse::totalEndUt, Ut(2026, 8, 12, 18, 28, 51)},
-          {"last contact", &LocalEclipse::endUt, Ut(2026, 8, 12, 19, 21, 54)}}},
-        {"1.5 Bilbao 2026", kBilbao, kNewMoon2026Aug12, nullptr, Visibility::No,
-         {{"greatest", &LocalEclipse::maximumUt, Ut(2026, 8, 12, 18, 28)}}},
+        {"1.1 Dallas 2024", kDallas, kNewMoon2024Apr08, "total", Visibility::Whole, {{"first contact", &LocalEclipse::beginUt, Ut(2024, 4, 8, 17, 23, 18)}, {"second contact", &LocalEclipse::totalBeginUt, Ut(2024, 4, 8, 18, 40, 43)}, {"third contact", &LocalEclipse::totalEndUt, Ut(2024, 4, 8, 18, 44, 34)}, {"last contact", &LocalEclipse::endUt, Ut(2024, 4, 8, 20, 2, 41)}}},
+        {"1.2 Indianapolis 2024", kIndianapolis, kNewMoon2024Apr08, "total", Visibility::Whole, {{"first contact", &LocalEclipse::beginUt, Ut(2024, 4, 8, 17, 50)}, {"second contact", &LocalEclipse::totalBeginUt, Ut(2024, 4, 8, 19, 6)}}},
+        {"1.3 Madrid 2026", kMadrid, kNewMoon2026Aug12, "partial", Visibility::Partly, {{"first contact", &LocalEclipse::beginUt, Ut(2026, 8, 12, 17, 37)}, {"greatest", &LocalEclipse::maximumUt, Ut(2026, 8, 12, 18, 32)}, {"last contact", &LocalEclipse::endUt, Ut(2026, 8, 12, 19, 24)}}},
+        {"1.4 A Coruña 2026", kACoruna, kNewMoon2026Aug12, "total", Visibility::Whole, {{"first contact", &LocalEclipse::beginUt, Ut(2026, 8, 12, 17, 30, 51)}, {"second contact", &LocalEclipse::totalBeginUt, Ut(2026, 8, 12, 18, 27, 35)}, {"greatest", &LocalEclipse::maximumUt, Ut(2026, 8, 12, 18, 28, 13)}, {"third contact", &LocalEclipse::totalEndUt, Ut(2026, 8, 12, 18, 28, 51)}, {"last contact", &LocalEclipse::endUt, Ut(2026, 8, 12, 19, 21, 54)}}},
+        {"1.5 Bilbao 2026", kBilbao, kNewMoon2026Aug12, nullptr, Visibility::No, {{"greatest", &LocalEclipse::maximumUt, Ut(2026, 8, 12, 18, 28)}}},
         {"1.6 Reykjavik 2026", kReykjavik, kNewMoon2026Aug12, "total", Visibility::Whole, {}},
     };
     double worst = 0;

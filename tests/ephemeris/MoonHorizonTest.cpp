@@ -29,7 +29,7 @@ constexpr double kTransitToleranceSeconds = 1;
 
 bool HaveFiles() { return ephemeris::EphemerisFilesProblem(ephemeris::kDefaultEphemerisDir).empty(); }
 
-#define REQUIRE_FILES()                                                                         \
+#define REQUIRE_FILES()                                                                           \
     if (!HaveFiles()) GTEST_SKIP() << "no ephemeris files in " << ephemeris::kDefaultEphemerisDir \
                                    << " (Debian package swe-basic-data)"
 
@@ -63,15 +63,19 @@ int32 LibraryKind(HorizonEvent::Kind kind) {
 }
 
 const char* KindName(HorizonEvent::Kind kind) {
-    return kind == HorizonEvent::Kind::Rise ? "rise" : kind == HorizonEvent::Kind::Set ? "set" : "transit";
+    return kind == HorizonEvent::Kind::Rise ? "rise" : kind == HorizonEvent::Kind::Set ? "set"
+                                                                                       : "transit";
 }
 
 TEST(MoonHorizonTest, AgreesWithTheLibraryEveryDay) {
     REQUIRE_FILES();
     const NamedPlace places[] = {
-        {"Berlin", {52.52, 13.405, 0}},     {"New York", {40.7128, -74.006, 0}},
-        {"Sydney", {-33.8688, 151.2093, 0}}, {"Quito", {-0.1807, -78.4678, 2850}},
-        {"Reykjavik", {64.1466, -21.9426, 0}}, {"Tromso", {69.6492, 18.9553, 0}},
+        {"Berlin", {52.52, 13.405, 0}},
+        {"New York", {40.7128, -74.006, 0}},
+        {"Sydney", {-33.8688, 151.2093, 0}},
+        {"Quito", {-0.1807, -78.4678, 2850}},
+        {"Reykjavik", {64.1466, -21.9426, 0}},
+        {"Tromso", {69.6492, 18.9553, 0}},
     };
     // Five stretches of 12 days over the files' span, one a decade apart.
     const double starts[] = {2415020.5, 2433282.5, 2451544.5, 2462000.5, 2488069.5};
@@ -419,8 +423,11 @@ TEST(MoonHorizonTest, NothingMissedAgainstAScanEveryMinute) {
         const char* id;
         Place place;
     } cases[] = {
-        {"16.1 66.5N", {66.5, 15, 0}},  {"16.2 70N", {70, -150, 0}},   {"16.3 78N", {78.2232, 15.6267, 0}},
-        {"16.4 85S", {-85, 0, 0}},      {"16.5 89.5N", {89.5, 0, 0}},
+        {"16.1 66.5N", {66.5, 15, 0}},
+        {"16.2 70N", {70, -150, 0}},
+        {"16.3 78N", {78.2232, 15.6267, 0}},
+        {"16.4 85S", {-85, 0, 0}},
+        {"16.5 89.5N", {89.5, 0, 0}},
     };
     constexpr double kMinute = 1.0 / 1440;
     const double from = 2460676.5;  // 2025-01-01 0h UT

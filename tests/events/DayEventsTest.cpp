@@ -23,13 +23,13 @@ constexpr double kCircleY = 350;
 // 8 April 2010 at offset +2: local midnight is 2455294.41667 UT. Rows of the
 // day out of time order, and rows of the days around it.
 const std::string kEventfulMoon =
-    EventRowSql("fullnew", 2455295.125, "'F'", "'Libra'") +            // 17:00
-    EventRowSql("distance", 2455294.5, "'x'", "405123") +              //  2:00
-    EventRowSql("declination", 2455294.75, "'S'", "'-21.5'") +         //  8:00
-    EventRowSql("latitude", 2455294.4375, "'N'", "'5.1'") +            //  0:30
-    EventRowSql("fullnew", 2455309.75, "'N'", "'Aries'") +             // 22 April
-    EventRowSql("distance", 2455294.375, "'x'", "360000") +            //  7 April 23:00
-    EventRowSql("latitude", 2455295.4375, "'S'", "'-5.1'");            //  9 April 0:30
+    EventRowSql("fullnew", 2455295.125, "'F'", "'Libra'") +     // 17:00
+    EventRowSql("distance", 2455294.5, "'x'", "405123") +       //  2:00
+    EventRowSql("declination", 2455294.75, "'S'", "'-21.5'") +  //  8:00
+    EventRowSql("latitude", 2455294.4375, "'N'", "'5.1'") +     //  0:30
+    EventRowSql("fullnew", 2455309.75, "'N'", "'Aries'") +      // 22 April
+    EventRowSql("distance", 2455294.375, "'x'", "360000") +     //  7 April 23:00
+    EventRowSql("latitude", 2455295.4375, "'S'", "'-5.1'");     //  9 April 0:30
 
 TEST(PhaseBandName, BoundsAreExclusive) {
     const struct {
@@ -37,10 +37,18 @@ TEST(PhaseBandName, BoundsAreExclusive) {
         double angle;
         const char* band;
     } cases[] = {
-        {"1.1 at 45", 45, "Green"},      {"1.2 at 225", 225, "Green"},    {"1.3 at 285", 285, "Green"},
-        {"1.4 at 320", 320, "Green"},    {"1.5 at 105", 105, "Red"},      {"1.6 at 140", 140, "Red"},
-        {"1.7 below 105", 104.9, "Red"}, {"1.8 above 105", 105.1, "Yellow"}, {"1.9 black", 300, "Black"},
-        {"1.10 new moon", 0, "Green"},   {"1.11 full moon", 180, "Red"},  {"1.12 past 360", 362.4, "Green"},
+        {"1.1 at 45", 45, "Green"},
+        {"1.2 at 225", 225, "Green"},
+        {"1.3 at 285", 285, "Green"},
+        {"1.4 at 320", 320, "Green"},
+        {"1.5 at 105", 105, "Red"},
+        {"1.6 at 140", 140, "Red"},
+        {"1.7 below 105", 104.9, "Red"},
+        {"1.8 above 105", 105.1, "Yellow"},
+        {"1.9 black", 300, "Black"},
+        {"1.10 new moon", 0, "Green"},
+        {"1.11 full moon", 180, "Red"},
+        {"1.12 past 360", 362.4, "Green"},
         {"1.13 below 0", -2.4, "Green"},
     };
     for (const auto& c : cases) EXPECT_STREQ(PhaseBandName(c.angle), c.band) << c.id;
@@ -208,7 +216,7 @@ TEST(ShowDayEvents, PlanetaryExtremesOfTheDay) {
     f.Open("", EventRowSql("distance", 2455295.75, "'Venus'", "'0.28 AU'") +       //  6:00
                    EventRowSql("distance", 2455296.25, "'Mars'", "'1.38 AU'") +    // 18:00
                    EventRowSql("declination", 2455295.5625, "'Jupiter'", "'N'") +  //  1:30
-                   EventRowSql("distance", 2455297.25, "'Saturn'", "'8.6 AU'"));  // 10 April
+                   EventRowSql("distance", 2455297.25, "'Saturn'", "'8.6 AU'"));   // 10 April
     f.Select(2010, 4, 9, 0);
     f.Intraday();
     ShowDayEvents(f.chart, f.fields);
@@ -295,7 +303,7 @@ TEST(DrawIntradayEventMarkers, EveryKindInItsBand) {
 
 TEST(DrawIntradayEventMarkers, RowsWithoutANameStillMarkedExceptFullNew) {
     ChartFixture f;
-    f.Open(EventRowSql("fullnew", 2455294.75, "'x'", "'?'") +        // 6:00, no letter: no marker
+    f.Open(EventRowSql("fullnew", 2455294.75, "'x'", "'?'") +          // 6:00, no letter: no marker
                EventRowSql("distance", 2455294.75, "'x'", "383000") +  // neither apogee nor perigee
                EventRowSql("declination", 2455294.875, "'?'", "'0'"),  // 9:00, unknown letter
            "");
@@ -339,11 +347,11 @@ TEST(DrawMonthlyExtremeCircles, AtTheEventsLocalTime) {
 TEST(DrawMonthlyExtremeCircles, EveryExtremeOfTheLocalMonth) {
     ChartFixture f;
     // At offset +2 the local April runs from 31 March 22:00 UT to 30 April 22:00 UT.
-    f.Open("", EventRowSql("distance", 2455287.4375, "'Venus'", "'0.28 AU'") +  // 31 March 22:30 UT
-                   EventRowSql("distance", 2455300.0, "'Mars'", "'1.38 AU'") +     // 13 April 12:00 UT
-                   EventRowSql("declination", 2455317.375, "'Moon'", "'S'") +      // 30 April 21:00 UT
-                   EventRowSql("declination", 2455287.375, "'Pluto'", "'S'") +     // 31 March 21:00 UT
-                   EventRowSql("declination", 2455317.4375, "'Saturn'", "'N'"));   // 30 April 22:30 UT
+    f.Open("", EventRowSql("distance", 2455287.4375, "'Venus'", "'0.28 AU'") +    // 31 March 22:30 UT
+                   EventRowSql("distance", 2455300.0, "'Mars'", "'1.38 AU'") +    // 13 April 12:00 UT
+                   EventRowSql("declination", 2455317.375, "'Moon'", "'S'") +     // 30 April 21:00 UT
+                   EventRowSql("declination", 2455287.375, "'Pluto'", "'S'") +    // 31 March 21:00 UT
+                   EventRowSql("declination", 2455317.4375, "'Saturn'", "'N'"));  // 30 April 22:30 UT
     f.Select(2010, 4, 9, 2);
     f.Monthly();
     DrawMonthlyExtremeCircles(f.chart, f.fields);
@@ -356,9 +364,10 @@ TEST(DrawMonthlyExtremeCircles, EveryExtremeOfTheLocalMonth) {
 
 TEST(DrawMonthlyExtremeCircles, NoCircleForAMomentFarFromItsDatetime) {
     ChartFixture f;
-    f.Open("", "INSERT INTO distance VALUES (2455300.0, 'Mars', '1.38 AU', 1e10);"
-               "INSERT INTO distance VALUES (2455301.0, 'Venus', '0.28 AU', 2455286.0);" +
-                   EventRowSql("declination", 2455290.0, "'Jupiter'", "'N'"));
+    f.Open("",
+           "INSERT INTO distance VALUES (2455300.0, 'Mars', '1.38 AU', 1e10);"
+           "INSERT INTO distance VALUES (2455301.0, 'Venus', '0.28 AU', 2455286.0);" +
+               EventRowSql("declination", 2455290.0, "'Jupiter'", "'N'"));
     f.Select(2010, 4, 9, 0);
     f.Monthly();
     DrawMonthlyExtremeCircles(f.chart, f.fields);

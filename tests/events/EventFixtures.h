@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "astro/DayNumbers.h"
-#include "state/ChartContext.h"
-#include "surface/DrawingSurface.h"
 #include "chart/FixedSelection.h"
 #include "events/EventDatabase.h"
-#include "events/EventReads.h"
 #include "events/EventKinds.h"
+#include "events/EventReads.h"
+#include "state/ChartContext.h"
+#include "surface/DrawingSurface.h"
 #include "tests/support/EventFileFixtures.h"
 
 // Colour 0x00BBGGRR as the surface's image holds it.

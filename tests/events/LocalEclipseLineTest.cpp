@@ -113,8 +113,7 @@ TEST(LocalEclipseLine, EachKindAndVisibility) {
          "Total lunar eclipse here, total phase visible until moonset at 11:28"},
         {"3.13 lunar, between moonrise and moonset", riseAndSet,
          "Partial lunar eclipse here, penumbral phase visible from moonrise at 6:00 until moonset at 6:40"},
-        {"3.14 lunar, not visible", With(Lunar("total", Visibility::No), At(1, 0), At(2, 0), At(3, 0), At(4, 0), At(5, 0),
-                                          1.2, -40, 0, 0),
+        {"3.14 lunar, not visible", With(Lunar("total", Visibility::No), At(1, 0), At(2, 0), At(3, 0), At(4, 0), At(5, 0), 1.2, -40, 0, 0),
          "Not visible here"},
     };
     ChartState state;

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "events/DayEvents.h"
 #include "EventFixtures.h"
+#include "events/DayEvents.h"
 
 namespace {
 

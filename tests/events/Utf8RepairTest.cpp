@@ -20,7 +20,10 @@ TEST(ValidUtf8, InvalidSequencesBecomeOneReplacementEach) {
         {"1.2 degree sign", "+23.10\xC2\xB0", "+23.10\xC2\xB0"},
         {"1.3 three and four bytes", "\xE2\x82\xAC \xF0\x9F\x8C\x95", "\xE2\x82\xAC \xF0\x9F\x8C\x95"},
         {"1.4 lone byte FF", "Ma\xFFrs", "Ma" + r + "rs"},
-        {"1.5 lone continuation", "a\x80" "b", "a" + r + "b"},
+        {"1.5 lone continuation",
+         "a\x80"
+         "b",
+         "a" + r + "b"},
         {"1.6 cut short at the end", "1.2\xC3", "1.2" + r},
         {"1.7 cut short before ascii", "\xE2\x82(", r + "("},
         {"1.8 overlong", "\xC0\x80", r + r},

@@ -12,12 +12,12 @@
 
 #include <cerrno>
 
+#include "events/EventRowChecks.h"
 #include "export/EventExport.h"
 #include "export/ExportFormats.h"
 #include "output/OutputFile.h"
 #include "tests/chart/ChartTestSupport.h"
 #include "zones/NamedZone.h"
-#include "events/EventRowChecks.h"
 
 namespace {
 

@@ -51,9 +51,7 @@ TEST_F(PhasesSeasons, GroupsTakeTheirKinds) {
         const char* only;
         V kinds;
     } kCases[] = {
-        {"g.1 all", "phases,apsides,declination,latitude,planets,seasons",
-         {"phase/last-quarter", "phase/first-quarter", "phase/full", "apsis/apogee", "season/march-equinox",
-          "planet-distance/min"}},
+        {"g.1 all", "phases,apsides,declination,latitude,planets,seasons", {"phase/last-quarter", "phase/first-quarter", "phase/full", "apsis/apogee", "season/march-equinox", "planet-distance/min"}},
         {"g.2 phases: all four", "phases", {"phase/last-quarter", "phase/first-quarter", "phase/full"}},
         {"g.3 seasons", "seasons", {"season/march-equinox"}},
         {"g.4 planets without seasons", "planets", {"planet-distance/min"}},

@@ -19,12 +19,12 @@
 // leave it alone or give a text that reads as the old keys with the two set,
 // and the values the program writes must read back as they were.
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QTemporaryDir>
-#include <QCheckBox>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>

@@ -77,11 +77,12 @@ std::string RandomAction(Form1& f, std::mt19937& random) {
     auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     static const QAbstractSlider::SliderAction kSteps[] = {
         QAbstractSlider::SliderSingleStepAdd, QAbstractSlider::SliderSingleStepSub,
-        QAbstractSlider::SliderPageStepAdd,   QAbstractSlider::SliderPageStepSub,
-        QAbstractSlider::SliderToMinimum,     QAbstractSlider::SliderToMaximum};
+        QAbstractSlider::SliderPageStepAdd, QAbstractSlider::SliderPageStepSub,
+        QAbstractSlider::SliderToMinimum, QAbstractSlider::SliderToMaximum};
     QScrollBar* const bars[] = {f.HScroll1, f.HScroll6, f.HScroll4};
     switch (pick(0, 9)) {
-    case 0: case 1: {  // an arrow, a page click or an end of one of the three bars
+    case 0:
+    case 1: {  // an arrow, a page click or an end of one of the three bars
         const int bar = pick(0, 2);
         const int step = pick(0, 5);
         bars[bar]->triggerAction(kSteps[step]);
@@ -141,9 +142,10 @@ TEST(Soak, RandomUserActionsKeepTheWindowConsistent) {
         if (i == actions / 10) start = ReadMemory();  // after the caches have filled
     }
     const Memory end = ReadMemory();
-    std::printf("soak: %d actions, %ld redraws; resident %ld kB after warm-up, %ld kB at the end; "
-                "peak %ld kB after warm-up, %ld kB at the end\n",
-                actions, redraws, start.residentKb, end.residentKb, start.peakKb, end.peakKb);
+    std::printf(
+        "soak: %d actions, %ld redraws; resident %ld kB after warm-up, %ld kB at the end; "
+        "peak %ld kB after warm-up, %ld kB at the end\n",
+        actions, redraws, start.residentKb, end.residentKb, start.peakKb, end.peakKb);
 #if !defined(__SANITIZE_ADDRESS__)
     // AddressSanitizer's quarantine holds freed memory, so the bound means nothing there.
     constexpr long kGrowthBoundKb = 16 * 1024;

@@ -15,20 +15,19 @@ using namespace selwick::eventgen;
 
 namespace {
 
-TEST(EventToolEphemerisFolder, PathSeparatorInTheNameIsRefused)
-{
+TEST(EventToolEphemerisFolder, PathSeparatorInTheNameIsRefused) {
     const std::filesystem::path installed = kDefaultEphemerisDir;
     const struct {
-        const char *id;
-        const char *name;
+        const char* id;
+        const char* name;
     } cases[] = {{"1 colon", "ephe:files"}, {"2 semicolon", "ephe;files"}, {"3 both", ":;"}};
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         TempFolder base;
         TempFolder out;
         const std::filesystem::path folder = std::filesystem::path(base.str()) / c.name;
         std::filesystem::create_directory(folder);
         std::error_code ignored;  // without the installed files the name is refused all the same
-        for (const char *file : {"sepl_18.se1", "semo_18.se1"})
+        for (const char* file : {"sepl_18.se1", "semo_18.se1"})
             std::filesystem::copy_file(installed / file, folder / file, ignored);
 
         std::ostringstream stdOut;
@@ -47,4 +46,4 @@ TEST(EventToolEphemerisFolder, PathSeparatorInTheNameIsRefused)
     }
 }
 
-} // namespace
+}  // namespace

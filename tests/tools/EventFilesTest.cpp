@@ -12,8 +12,7 @@ using namespace selwick::eventgen;
 namespace {
 
 // Small but valid contents of both files.
-GeneratedEvents SmallEvents()
-{
+GeneratedEvents SmallEvents() {
     GeneratedEvents events;
     events.moon.fileName = "moon.db";
     events.moon.tables = {
@@ -34,22 +33,19 @@ GeneratedEvents SmallEvents()
     return events;
 }
 
-void WriteSmallEvents(const std::string &dir)
-{
+void WriteSmallEvents(const std::string& dir) {
     const GeneratedEvents events = SmallEvents();
     WriteEventFiles(dir, {&events.moon, &events.planets});
 }
 
-std::string Joined(const std::vector<std::string> &lines)
-{
+std::string Joined(const std::vector<std::string>& lines) {
     std::string text;
-    for (const std::string &line : lines)
+    for (const std::string& line : lines)
         text += line + "\n";
     return text;
 }
 
-TEST(EventFiles, WrittenFilesHaveTheContractLayout)
-{
+TEST(EventFiles, WrittenFilesHaveTheContractLayout) {
     TempFolder dir;
     WriteSmallEvents(dir.str());
     EXPECT_TRUE(OtherFiles(fs::path(dir.str())).empty());
@@ -60,15 +56,15 @@ TEST(EventFiles, WrittenFilesHaveTheContractLayout)
     EXPECT_EQ(report.planetRows, 4);
 
     // Column names, types, the index, and the UT text of each row.
-    sqlite3 *db = nullptr;
+    sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2((dir / "moon.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    sqlite3_stmt *statement = nullptr;
+    sqlite3_stmt* statement = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db,
                                  "SELECT group_concat(name || ' ' || type, ', ') FROM pragma_table_info('fullnew')",
                                  -1, &statement, nullptr),
               SQLITE_OK);
     ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
-    EXPECT_STREQ(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)),
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
                  "utc TEXT, kind TEXT, info TEXT, datetime REAL");
     sqlite3_finalize(statement);
     ASSERT_EQ(sqlite3_prepare_v2(db,
@@ -77,8 +73,8 @@ TEST(EventFiles, WrittenFilesHaveTheContractLayout)
                                  -1, &statement, nullptr),
               SQLITE_OK);
     ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
-    EXPECT_STREQ(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)), "2000-01-06 18:13:38");
-    EXPECT_STREQ(reinterpret_cast<const char *>(sqlite3_column_text(statement, 1)), "real");
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), "2000-01-06 18:13:38");
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)), "real");
     EXPECT_EQ(sqlite3_column_double(statement, 2), 2451550.259468);
     EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE);
     sqlite3_finalize(statement);
@@ -86,19 +82,18 @@ TEST(EventFiles, WrittenFilesHaveTheContractLayout)
                                  &statement, nullptr),
               SQLITE_OK);
     ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
-    EXPECT_NE(std::string(reinterpret_cast<const char *>(sqlite3_column_text(statement, 3))).find("distance_datetime"),
+    EXPECT_NE(std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, 3))).find("distance_datetime"),
               std::string::npos);
     sqlite3_finalize(statement);
     sqlite3_close(db);
 }
 
-TEST(EventFiles, VerifyNamesWhatBreaksTheContract)
-{
+TEST(EventFiles, VerifyNamesWhatBreaksTheContract) {
     struct Case {
-        const char *id;
-        const char *file;
-        const char *sql; // run on the valid file
-        const char *problem; // expected in the report, or null for none
+        const char* id;
+        const char* file;
+        const char* sql;      // run on the valid file
+        const char* problem;  // expected in the report, or null for none
     };
     const Case cases[] = {
         {"1.1 missing table", "moon.db", "DROP TABLE latitude", "moon.db: table latitude is missing"},
@@ -132,7 +127,7 @@ TEST(EventFiles, VerifyNamesWhatBreaksTheContract)
          "INSERT INTO distance VALUES ('x', 'A', '405000', 2451548), ('y', 'P', NULL, 2451561.5)",
          "distance text does not begin with a number"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         TempFolder dir;
         WriteSmallEvents(dir.str());
         if (c.sql != nullptr)
@@ -142,16 +137,18 @@ TEST(EventFiles, VerifyNamesWhatBreaksTheContract)
         const VerifyReport report = VerifyEventFiles(dir.str());
         const std::string text = Joined(report.problems);
         if (c.problem == nullptr) {
-            EXPECT_TRUE(report.problems.empty()) << c.id << "\n" << text;
+            EXPECT_TRUE(report.problems.empty()) << c.id << "\n"
+                                                 << text;
         } else {
-            EXPECT_NE(text.find(c.problem), std::string::npos) << c.id << "\n" << text;
-            EXPECT_EQ(report.problems.size(), 1u) << c.id << "\n" << text;
+            EXPECT_NE(text.find(c.problem), std::string::npos) << c.id << "\n"
+                                                               << text;
+            EXPECT_EQ(report.problems.size(), 1u) << c.id << "\n"
+                                                  << text;
         }
     }
 }
 
-TEST(EventFiles, VerifyNeverCreatesAMissingFile)
-{
+TEST(EventFiles, VerifyNeverCreatesAMissingFile) {
     TempFolder dir;
     WriteSmallEvents(dir.str());
     fs::remove(dir / "planets.db");
@@ -161,8 +158,7 @@ TEST(EventFiles, VerifyNeverCreatesAMissingFile)
     EXPECT_FALSE(fs::exists(dir / "planets.db"));
 }
 
-TEST(EventFiles, AFailedWriteLeavesTheOldFilesWhole)
-{
+TEST(EventFiles, AFailedWriteLeavesTheOldFilesWhole) {
     TempFolder dir;
     WriteBytes(dir / "moon.db", "old moon");
     WriteBytes(dir / "planets.db", "old planets");
@@ -181,8 +177,7 @@ TEST(EventFiles, AFailedWriteLeavesTheOldFilesWhole)
     EXPECT_TRUE(OtherFiles(fs::path(dir.str())).empty());
 }
 
-TEST(EventFiles, OutputFolder)
-{
+TEST(EventFiles, OutputFolder) {
     TempFolder dir;
     const fs::path nested = dir / "a" / "b";
     PrepareOutputDir(nested.string());
@@ -195,4 +190,4 @@ TEST(EventFiles, OutputFolder)
     EXPECT_EQ(FileBytes(dir / "file"), "x");
 }
 
-} // namespace
+}  // namespace

@@ -21,34 +21,31 @@ constexpr double kPerigeeToleranceKm = 2;
 // Times of one event found with different steps agree to the rounding second.
 constexpr double kStepAgreementSeconds = 1.0 + 1e-3;
 
-double Jd(int year, int month, int day, int hour, int minute)
-{
+double Jd(int year, int month, int day, int hour, int minute) {
     return JdFromDate(year, month, day) + (hour * 60 + minute) / 1440.0;
 }
 
 // The row of `table` with second column `name` nearest to jdUt, or null.
-const GeneratedRow *Nearest(const GeneratedTable &table, const std::string &name, double jdUt)
-{
-    const GeneratedRow *nearest = nullptr;
-    for (const GeneratedRow &row : table.rows)
+const GeneratedRow* Nearest(const GeneratedTable& table, const std::string& name, double jdUt) {
+    const GeneratedRow* nearest = nullptr;
+    for (const GeneratedRow& row : table.rows)
         if (row.name == name && (nearest == nullptr || std::fabs(row.jdUt - jdUt) < std::fabs(nearest->jdUt - jdUt)))
             nearest = &row;
     return nearest;
 }
 
-TEST(EventGenerator, MatchesPublishedEvents)
-{
+TEST(EventGenerator, MatchesPublishedEvents) {
     struct Case {
-        const char *id;
+        const char* id;
         int year;
         bool moonFile;
-        const char *table;
-        const char *name;
+        const char* table;
+        const char* name;
         double jdUt;
         double toleranceSeconds;
         double value;
         double valueTolerance;
-        const char *info; // the whole information text, or null
+        const char* info;  // the whole information text, or null
     };
     const Case cases[] = {
         {"1.1 New Moon 2000-01-06 18:14", 2000, true, "fullnew", "N", Jd(2000, 1, 6, 18, 14),
@@ -63,10 +60,10 @@ TEST(EventGenerator, MatchesPublishedEvents)
          Jd(2016, 11, 14, 11, 21), kPerigeeToleranceSeconds, 356509, kPerigeeToleranceKm, nullptr},
     };
     double worstSeconds = 0;
-    for (const Case &c : cases) {
-        const GeneratedEvents &events = EventsOfYear(c.year);
-        const GeneratedTable &table = Table(c.moonFile ? events.moon : events.planets, c.table);
-        const GeneratedRow *row = Nearest(table, c.name, c.jdUt);
+    for (const Case& c : cases) {
+        const GeneratedEvents& events = EventsOfYear(c.year);
+        const GeneratedTable& table = Table(c.moonFile ? events.moon : events.planets, c.table);
+        const GeneratedRow* row = Nearest(table, c.name, c.jdUt);
         ASSERT_NE(row, nullptr) << c.id;
         const double errorSeconds = std::fabs(row->jdUt - c.jdUt) * kSecondsPerDay;
         worstSeconds = std::max(worstSeconds, errorSeconds);
@@ -80,7 +77,7 @@ TEST(EventGenerator, MatchesPublishedEvents)
     }
     std::printf("published events: worst time error %.0f s\n", worstSeconds);
 
-    const GeneratedTable &phases = Table(EventsOfYear(2000).moon, "fullnew");
+    const GeneratedTable& phases = Table(EventsOfYear(2000).moon, "fullnew");
     EXPECT_EQ(Nearest(phases, "F", Jd(2000, 1, 21, 4, 40))->info.find("total lunar eclipse") != std::string::npos,
               true);
     EXPECT_EQ(Nearest(phases, "N", Jd(2000, 1, 6, 18, 14))->info.find("eclipse"), std::string::npos);
@@ -94,23 +91,31 @@ TEST(EventGenerator, MatchesPublishedEvents)
 // smooth fit of the ephemeris). The distance's bottom is so flat that a jump
 // of 1e-9 AU in the ephemeris' values spans half an hour there: 2011 and 2026
 // were once found 7 minutes early, 1927 half an hour.
-TEST(EventGenerator, EarthPerihelionAndAphelionToTheMinute)
-{
+TEST(EventGenerator, EarthPerihelionAndAphelionToTheMinute) {
     struct Case {
         int year, month, day, hour, minute;
-        const char *kind; // "min" perihelion, "max" aphelion
+        const char* kind;  // "min" perihelion, "max" aphelion
     };
     const Case cases[] = {
-        {2011, 1, 3, 18, 32, "min"}, {2020, 1, 5, 7, 48, "min"},  {2020, 7, 4, 11, 35, "max"},
-        {2021, 1, 2, 13, 51, "min"}, {2021, 7, 5, 22, 27, "max"}, {2022, 1, 4, 6, 54, "min"},
-        {2022, 7, 4, 7, 11, "max"},  {2023, 1, 4, 16, 17, "min"}, {2023, 7, 6, 20, 7, "max"},
-        {2024, 1, 3, 0, 39, "min"},  {2024, 7, 5, 5, 6, "max"},   {2025, 1, 4, 13, 28, "min"},
-        {2025, 7, 3, 19, 55, "max"}, {2026, 1, 3, 17, 16, "min"},
+        {2011, 1, 3, 18, 32, "min"},
+        {2020, 1, 5, 7, 48, "min"},
+        {2020, 7, 4, 11, 35, "max"},
+        {2021, 1, 2, 13, 51, "min"},
+        {2021, 7, 5, 22, 27, "max"},
+        {2022, 1, 4, 6, 54, "min"},
+        {2022, 7, 4, 7, 11, "max"},
+        {2023, 1, 4, 16, 17, "min"},
+        {2023, 7, 6, 20, 7, "max"},
+        {2024, 1, 3, 0, 39, "min"},
+        {2024, 7, 5, 5, 6, "max"},
+        {2025, 1, 4, 13, 28, "min"},
+        {2025, 7, 3, 19, 55, "max"},
+        {2026, 1, 3, 17, 16, "min"},
     };
     double worstSeconds = 0;
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         const double published = Jd(c.year, c.month, c.day, c.hour, c.minute);
-        const GeneratedRow *row = Nearest(Table(EventsOfYear(c.year).planets, "distance"), "Sun", published);
+        const GeneratedRow* row = Nearest(Table(EventsOfYear(c.year).planets, "distance"), "Sun", published);
         ASSERT_NE(row, nullptr) << c.year;
         const double errorSeconds = std::fabs(row->jdUt - published) * kSecondsPerDay;
         worstSeconds = std::max(worstSeconds, errorSeconds);
@@ -124,16 +129,15 @@ TEST(EventGenerator, EarthPerihelionAndAphelionToTheMinute)
 // its span; halving or doubling the span moves no extreme by a minute. The
 // years hold the perihelia with the largest jumps (1927, 2011) and the one
 // most sensitive to the span over 1900..2100 (2068).
-TEST(EventGenerator, TheFitSpanDoesNotDecideTheEarthsExtremes)
-{
+TEST(EventGenerator, TheFitSpanDoesNotDecideTheEarthsExtremes) {
     for (int year : {1927, 2011, 2026, 2068}) {
-        const GeneratedTable &reference = Table(EventsOfYear(year).planets, "distance");
+        const GeneratedTable& reference = Table(EventsOfYear(year).planets, "distance");
         for (double spanScale : {0.5, 2.0}) {
             GeneratorOptions options;
             options.fromYear = options.toYear = year;
             options.flatFitSpanScale = spanScale;
             const GeneratedEvents events = GenerateEvents(options);
-            const GeneratedTable &other = Table(events.planets, "distance");
+            const GeneratedTable& other = Table(events.planets, "distance");
             ASSERT_EQ(reference.rows.size(), other.rows.size()) << year << " " << spanScale;
             for (std::size_t i = 0; i < reference.rows.size(); ++i) {
                 if (reference.rows[i].name != "Sun")
@@ -146,16 +150,15 @@ TEST(EventGenerator, TheFitSpanDoesNotDecideTheEarthsExtremes)
     }
 }
 
-TEST(EventGenerator, EclipsesNamedAtTheirPhases)
-{
+TEST(EventGenerator, EclipsesNamedAtTheirPhases) {
     // 2024: penumbral lunar 25 Mar, total solar 8 Apr, partial lunar 18 Sep, annular solar 2 Oct.
     // Each of these phases is also a micromoon or supermoon, named before the eclipse.
-    const GeneratedTable &phases = Table(EventsOfYear(2024).moon, "fullnew");
+    const GeneratedTable& phases = Table(EventsOfYear(2024).moon, "fullnew");
     struct Case {
-        const char *id;
-        const char *kind;
+        const char* id;
+        const char* kind;
         double jdUt;
-        const char *eclipse;
+        const char* eclipse;
     };
     const Case cases[] = {
         {"2.1 penumbral lunar", "F", Jd(2024, 3, 25, 7, 0), "micromoon, penumbral lunar eclipse"},
@@ -164,11 +167,11 @@ TEST(EventGenerator, EclipsesNamedAtTheirPhases)
         {"2.4 annular solar", "N", Jd(2024, 10, 2, 18, 49), "micromoon, annular solar eclipse"},
     };
     int eclipses = 0;
-    for (const GeneratedRow &row : phases.rows)
+    for (const GeneratedRow& row : phases.rows)
         eclipses += row.info.find("eclipse") != std::string::npos;
     EXPECT_EQ(eclipses, 4);
-    for (const Case &c : cases) {
-        const GeneratedRow *row = Nearest(phases, c.kind, c.jdUt);
+    for (const Case& c : cases) {
+        const GeneratedRow* row = Nearest(phases, c.kind, c.jdUt);
         ASSERT_NE(row, nullptr) << c.id;
         EXPECT_LE(std::fabs(row->jdUt - c.jdUt) * kSecondsPerDay, kPublishedToleranceSeconds) << c.id;
         const std::string expected = std::to_string(std::lround(row->value)) + " km, " + c.eclipse;
@@ -178,13 +181,12 @@ TEST(EventGenerator, EclipsesNamedAtTheirPhases)
 
 // Supermoons and micromoons by the rule of the term's origin, against the
 // published cases of 2016 (distances as published, centre to centre).
-TEST(EventGenerator, SupermoonsAndMicromoons)
-{
+TEST(EventGenerator, SupermoonsAndMicromoons) {
     struct Case {
-        const char *id;
+        const char* id;
         int month, day;
-        const char *kind;
-        const char *info;
+        const char* kind;
+        const char* info;
     };
     const Case cases[] = {
         {"5.1 Full Moon 14 Nov, nearest since 1948", 11, 14, "F", "356520 km, supermoon"},
@@ -194,18 +196,18 @@ TEST(EventGenerator, SupermoonsAndMicromoons)
         {"5.5 Full Moon 22 Apr", 4, 22, "F", "406249 km, micromoon"},
         {"5.6 Full Moon 19 Jul, neither", 7, 19, "F", "384828 km"},
     };
-    const GeneratedTable &phases = Table(EventsOfYear(2016).moon, "fullnew");
-    for (const Case &c : cases) {
-        const GeneratedRow *row = Nearest(phases, c.kind, Jd(2016, c.month, c.day, 12, 0));
+    const GeneratedTable& phases = Table(EventsOfYear(2016).moon, "fullnew");
+    for (const Case& c : cases) {
+        const GeneratedRow* row = Nearest(phases, c.kind, Jd(2016, c.month, c.day, 12, 0));
         ASSERT_NE(row, nullptr) << c.id;
         EXPECT_LE(std::fabs(row->jdUt - Jd(2016, c.month, c.day, 12, 0)), 0.5) << c.id;
         EXPECT_EQ(row->info, c.info) << c.id;
     }
     // Over the year the rule holds for every phase against the distance table's own extremes.
-    const GeneratedTable &distance = Table(EventsOfYear(2016).moon, "distance");
-    for (const GeneratedRow &phase : phases.rows) {
-        const GeneratedRow *apogee = Nearest(distance, "A", phase.jdUt);
-        const GeneratedRow *perigee = Nearest(distance, "P", phase.jdUt);
+    const GeneratedTable& distance = Table(EventsOfYear(2016).moon, "distance");
+    for (const GeneratedRow& phase : phases.rows) {
+        const GeneratedRow* apogee = Nearest(distance, "A", phase.jdUt);
+        const GeneratedRow* perigee = Nearest(distance, "P", phase.jdUt);
         ASSERT_TRUE(apogee != nullptr && perigee != nullptr);
         const double swing = apogee->value - perigee->value;
         const bool isSuper = phase.value <= apogee->value - 0.9 * swing;
@@ -215,18 +217,17 @@ TEST(EventGenerator, SupermoonsAndMicromoons)
     }
 }
 
-TEST(EventGenerator, TablesKeepTheRulesOfTheEventFiles)
-{
+TEST(EventGenerator, TablesKeepTheRulesOfTheEventFiles) {
     for (int year : {2000, 2016}) {
-        const GeneratedEvents &events = EventsOfYear(year);
+        const GeneratedEvents& events = EventsOfYear(year);
         const double beginJd = JdFromDate(year, 1, 1);
         const double endJd = JdFromDate(year + 1, 1, 1);
-        for (const GeneratedFile *file : {&events.moon, &events.planets}) {
-            for (const GeneratedTable &table : file->tables) {
+        for (const GeneratedFile* file : {&events.moon, &events.planets}) {
+            for (const GeneratedTable& table : file->tables) {
                 const std::string where = file->fileName + " " + table.name + " " + std::to_string(year);
                 ASSERT_FALSE(table.rows.empty()) << where;
                 for (std::size_t i = 0; i < table.rows.size(); ++i) {
-                    const GeneratedRow &row = table.rows[i];
+                    const GeneratedRow& row = table.rows[i];
                     EXPECT_GE(row.jdUt, beginJd) << where;
                     EXPECT_LT(row.jdUt, endJd) << where;
                     EXPECT_EQ(RoundJdToSecond(row.jdUt), row.jdUt) << where << " " << UtcText(row.jdUt);
@@ -238,15 +239,15 @@ TEST(EventGenerator, TablesKeepTheRulesOfTheEventFiles)
         }
         // moon.db: one row a day at most, and the kinds alternate.
         struct MoonRule {
-            const char *table;
-            const char *first;
-            const char *second;
+            const char* table;
+            const char* first;
+            const char* second;
         };
-        for (const MoonRule &rule : {MoonRule{"fullnew", "N", "F"}, MoonRule{"distance", "A", "P"},
+        for (const MoonRule& rule : {MoonRule{"fullnew", "N", "F"}, MoonRule{"distance", "A", "P"},
                                      MoonRule{"declination", "N", "S"}, MoonRule{"latitude", "N", "S"}}) {
-            const GeneratedTable &table = Table(events.moon, rule.table);
+            const GeneratedTable& table = Table(events.moon, rule.table);
             for (std::size_t i = 0; i < table.rows.size(); ++i) {
-                const GeneratedRow &row = table.rows[i];
+                const GeneratedRow& row = table.rows[i];
                 EXPECT_TRUE(row.name == rule.first || row.name == rule.second) << rule.table << " " << row.name;
                 if (i > 0) {
                     EXPECT_GT(row.jdUt - table.rows[i - 1].jdUt, 1.0) << rule.table << " " << UtcText(row.jdUt);
@@ -255,31 +256,30 @@ TEST(EventGenerator, TablesKeepTheRulesOfTheEventFiles)
             }
         }
         // An apogee is above 383000 km and a perigee below: the program tells them apart by that.
-        for (const GeneratedRow &row : Table(events.moon, "distance").rows)
+        for (const GeneratedRow& row : Table(events.moon, "distance").rows)
             EXPECT_EQ(row.name == "A", std::stol(row.info) > 383000) << UtcText(row.jdUt) << " " << row.info;
     }
 }
 
-TEST(EventGenerator, InformationTexts)
-{
-    const GeneratedEvents &events = EventsOfYear(2022);
-    const GeneratedRow *solstice = Nearest(Table(events.planets, "declination"), "Sun", Jd(2022, 6, 21, 9, 14));
+TEST(EventGenerator, InformationTexts) {
+    const GeneratedEvents& events = EventsOfYear(2022);
+    const GeneratedRow* solstice = Nearest(Table(events.planets, "declination"), "Sun", Jd(2022, 6, 21, 9, 14));
     ASSERT_NE(solstice, nullptr);
     EXPECT_EQ(solstice->info, "max +23.44\u00B0");
-    const GeneratedRow *venus = Nearest(Table(events.planets, "distance"), "Venus", Jd(2022, 1, 8, 0, 0));
+    const GeneratedRow* venus = Nearest(Table(events.planets, "distance"), "Venus", Jd(2022, 1, 8, 0, 0));
     ASSERT_NE(venus, nullptr);
     EXPECT_EQ(venus->info.substr(0, 4), "min ");
     EXPECT_EQ(venus->info.size(), std::string("min 0.2658 AU").size()) << venus->info;
-    for (const char *table : {"declination", "latitude"})
-        for (const GeneratedRow &row : Table(events.moon, table).rows) {
+    for (const char* table : {"declination", "latitude"})
+        for (const GeneratedRow& row : Table(events.moon, table).rows) {
             char expected[32];
             std::snprintf(expected, sizeof expected, "%+.2f\u00B0", row.value);
             EXPECT_EQ(row.info, expected) << table;
             EXPECT_EQ(row.name == "N", row.value > 0) << table << " " << row.info;
         }
-    const char *bodies[] = {"Sun", "Mercury", "Venus", "Mars", "Jupiter", "Saturn", "Uranus", "Neptune", "Pluto"};
-    for (const char *table : {"distance", "declination"})
-        for (const char *body : bodies)
+    const char* bodies[] = {"Sun", "Mercury", "Venus", "Mars", "Jupiter", "Saturn", "Uranus", "Neptune", "Pluto"};
+    for (const char* table : {"distance", "declination"})
+        for (const char* body : bodies)
             EXPECT_NE(Nearest(Table(events.planets, table), body, Jd(2022, 7, 1, 0, 0)), nullptr)
                 << table << " " << body;
 }
@@ -292,17 +292,16 @@ TEST(EventGenerator, InformationTexts)
 // and so does the Earth's distance at perihelion, where the values jump by
 // more than a minute's change: EarthPerihelionAndAphelionToTheMinute checks
 // those against published times instead.
-TEST(EventGenerator, ExtremesAreTurningsOfTheValuesWithinASecond)
-{
+TEST(EventGenerator, ExtremesAreTurningsOfTheValuesWithinASecond) {
     constexpr double kProbeDays = 1.5 / kSecondsPerDay;
     constexpr double kSlopeOffsetDays = 0.005;
     const EphemerisSession ephemeris(kDefaultEphemerisDir);
     struct Quantity {
-        const char *id;
+        const char* id;
         bool moonFile;
-        const char *table;
-        const char *name; // rows of this name only, or null for all
-        const char *infoStart; // rows whose information text begins so only, or null for all
+        const char* table;
+        const char* name;       // rows of this name only, or null for all
+        const char* infoStart;  // rows whose information text begins so only, or null for all
         Body body;
         Frame frame;
         int component;
@@ -317,7 +316,7 @@ TEST(EventGenerator, ExtremesAreTurningsOfTheValuesWithinASecond)
         {"Neptune distance", false, "distance", "Neptune", nullptr, Body::Neptune, Frame::Geometric, 2},
         {"Sun declination", false, "declination", "Sun", nullptr, Body::Sun, Frame::ApparentEquatorial, 1},
     };
-    for (const Quantity &q : quantities) {
+    for (const Quantity& q : quantities) {
         auto slope = [&](double jdUt) {
             const double after = ephemeris.Compute(q.body, jdUt + kSlopeOffsetDays, q.frame)[q.component];
             const double before = ephemeris.Compute(q.body, jdUt - kSlopeOffsetDays, q.frame)[q.component];
@@ -325,8 +324,8 @@ TEST(EventGenerator, ExtremesAreTurningsOfTheValuesWithinASecond)
         };
         int checked = 0;
         for (int year : {2000, 2016}) {
-            const GeneratedEvents &events = EventsOfYear(year);
-            for (const GeneratedRow &row : Table(q.moonFile ? events.moon : events.planets, q.table).rows) {
+            const GeneratedEvents& events = EventsOfYear(year);
+            for (const GeneratedRow& row : Table(q.moonFile ? events.moon : events.planets, q.table).rows) {
                 if (q.name != nullptr && row.name != q.name)
                     continue;
                 if (q.infoStart != nullptr && row.info.rfind(q.infoStart, 0) != 0)
@@ -344,20 +343,19 @@ TEST(EventGenerator, ExtremesAreTurningsOfTheValuesWithinASecond)
 
 // Over 2072, with Uranus at its southernmost declination, every table found
 // with a quarter of each step holds the same rows, to the rounding second.
-TEST(EventGenerator, AFinerStepFindsNoOtherEvents)
-{
-    const GeneratedEvents &normal = EventsOfYear(2072);
+TEST(EventGenerator, AFinerStepFindsNoOtherEvents) {
+    const GeneratedEvents& normal = EventsOfYear(2072);
     GeneratorOptions options;
     options.fromYear = 2072;
     options.toYear = 2072;
     options.stepScale = 0.25;
     const GeneratedEvents finer = GenerateEvents(options);
     double worstSeconds = 0;
-    for (const auto &[a, b] : {std::pair{&normal.moon, &finer.moon}, std::pair{&normal.planets, &finer.planets}}) {
+    for (const auto& [a, b] : {std::pair{&normal.moon, &finer.moon}, std::pair{&normal.planets, &finer.planets}}) {
         ASSERT_EQ(a->tables.size(), b->tables.size());
         for (std::size_t t = 0; t < a->tables.size(); ++t) {
-            const GeneratedTable &coarse = a->tables[t];
-            const GeneratedTable &fine = b->tables[t];
+            const GeneratedTable& coarse = a->tables[t];
+            const GeneratedTable& fine = b->tables[t];
             const std::string where = a->fileName + " " + coarse.name;
             ASSERT_EQ(coarse.rows.size(), fine.rows.size()) << where;
             for (std::size_t i = 0; i < coarse.rows.size(); ++i) {
@@ -372,13 +370,12 @@ TEST(EventGenerator, AFinerStepFindsNoOtherEvents)
     std::printf("finer step: worst difference %.0f s\n", worstSeconds);
 }
 
-TEST(EventGenerator, WobblesNearASlowTurningGiveOneRow)
-{
-    const GeneratedTable &declination = Table(EventsOfYear(2072).planets, "declination");
+TEST(EventGenerator, WobblesNearASlowTurningGiveOneRow) {
+    const GeneratedTable& declination = Table(EventsOfYear(2072).planets, "declination");
     // For every body, extremes alternate and each moves at least the swing from the last.
-    for (const char *body : {"Sun", "Mercury", "Venus", "Mars", "Jupiter", "Saturn", "Uranus", "Neptune", "Pluto"}) {
-        const GeneratedRow *previous = nullptr;
-        for (const GeneratedRow &row : declination.rows) {
+    for (const char* body : {"Sun", "Mercury", "Venus", "Mars", "Jupiter", "Saturn", "Uranus", "Neptune", "Pluto"}) {
+        const GeneratedRow* previous = nullptr;
+        for (const GeneratedRow& row : declination.rows) {
             if (row.name != body)
                 continue;
             if (previous != nullptr) {
@@ -405,15 +402,14 @@ TEST(EventGenerator, WobblesNearASlowTurningGiveOneRow)
     const std::vector<Extreme> raw = FindExtremes(channel, beginJd, endJd, settings)[0].extremes;
     ASSERT_EQ(raw.size(), 2u);
     EXPECT_LT(std::fabs(raw[0].value - raw[1].value), kMinSwingDegrees);
-    for (const GeneratedRow &row : declination.rows)
+    for (const GeneratedRow& row : declination.rows)
         if (row.name == "Uranus") {
             EXPECT_FALSE(row.jdUt >= beginJd && row.jdUt < endJd) << UtcText(row.jdUt);
         }
 }
 
-TEST(EventGenerator, ThreadsDoNotChangeTheResult)
-{
-    const GeneratedEvents &reference = EventsOfYear(2000);
+TEST(EventGenerator, ThreadsDoNotChangeTheResult) {
+    const GeneratedEvents& reference = EventsOfYear(2000);
     GeneratorOptions options;
     options.fromYear = 2000;
     options.toYear = 2000;
@@ -427,7 +423,7 @@ TEST(EventGenerator, ThreadsDoNotChangeTheResult)
     };
     const GeneratedEvents single = GenerateEvents(options);
     EXPECT_EQ(lastDone, total);
-    for (const auto &[a, b] :
+    for (const auto& [a, b] :
          {std::pair{&reference.moon, &single.moon}, std::pair{&reference.planets, &single.planets}}) {
         for (std::size_t t = 0; t < a->tables.size(); ++t) {
             ASSERT_EQ(a->tables[t].rows.size(), b->tables[t].rows.size()) << a->fileName << " " << a->tables[t].name;
@@ -439,14 +435,13 @@ TEST(EventGenerator, ThreadsDoNotChangeTheResult)
     }
 }
 
-TEST(EventGenerator, RefusesYearsAndFoldersItCannotServe)
-{
+TEST(EventGenerator, RefusesYearsAndFoldersItCannotServe) {
     struct Case {
-        const char *id;
+        const char* id;
         int fromYear;
         int toYear;
     };
-    for (const Case &c : {Case{"4.1 before the files", 1700, 1900}, Case{"4.2 after the files", 2000, 2500},
+    for (const Case& c : {Case{"4.1 before the files", 1700, 1900}, Case{"4.2 after the files", 2000, 2500},
                           Case{"4.3 reversed", 2001, 2000}}) {
         GeneratorOptions options;
         options.fromYear = c.fromYear;
@@ -460,7 +455,7 @@ TEST(EventGenerator, RefusesYearsAndFoldersItCannotServe)
     try {
         GenerateEvents(options);
         ADD_FAILURE() << "no error without ephemeris files";
-    } catch (const EphemerisError &error) {
+    } catch (const EphemerisError& error) {
         const std::string message = error.what();
         EXPECT_NE(message.find("swe-basic-data"), std::string::npos) << message;
         EXPECT_NE(message.find("sepl_18.se1"), std::string::npos) << message;
@@ -470,8 +465,7 @@ TEST(EventGenerator, RefusesYearsAndFoldersItCannotServe)
 
 // A folder that holds only the planets' file: the Moon cannot come from the
 // DE431 files, and the library would quietly fall back to its Moshier theory.
-TEST(EventGenerator, NeverFallsBackToALessPreciseEphemeris)
-{
+TEST(EventGenerator, NeverFallsBackToALessPreciseEphemeris) {
     TempFolder partial;
     fs::copy_file(fs::path(kDefaultEphemerisDir) / "sepl_18.se1", partial / "sepl_18.se1");
     WriteBytes(partial / "semo_18.se1", "not an ephemeris file");
@@ -483,4 +477,4 @@ TEST(EventGenerator, NeverFallsBackToALessPreciseEphemeris)
     EXPECT_NO_THROW(ephemeris.Compute(Body::Moon, JdFromDate(1900, 1, 1), Frame::Geometric));
 }
 
-} // namespace
+}  // namespace

@@ -21,27 +21,24 @@ struct ToolRun {
     std::string err;
 };
 
-ToolRun RunTool(const std::vector<std::string> &args, bool showProgress = false)
-{
+ToolRun RunTool(const std::vector<std::string>& args, bool showProgress = false) {
     std::ostringstream out;
     std::ostringstream err;
     const int status = RunEventTool(args, out, err, showProgress);
     return {status, out.str(), err.str()};
 }
 
-long Lines(const std::string &text)
-{
+long Lines(const std::string& text) {
     return std::count(text.begin(), text.end(), '\n');
 }
 
-TEST(EventTool, BadArgumentsGiveOneLineAndStatus2)
-{
+TEST(EventTool, BadArgumentsGiveOneLineAndStatus2) {
     TempFolder dir;
     const std::string d = dir.str();
     struct Case {
-        const char *id;
+        const char* id;
         std::vector<std::string> args;
-        const char *message;
+        const char* message;
     };
     const Case cases[] = {
         {"1.1 nothing to do", {}, "--out DIR or --verify DIR is required"},
@@ -56,7 +53,7 @@ TEST(EventTool, BadArgumentsGiveOneLineAndStatus2)
         {"1.10 stray argument", {"out"}, "unexpected argument 'out'"},
         {"1.11 empty folder name", {"--out="}, "--out needs a non-empty value"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         const ToolRun run = RunTool(c.args);
         EXPECT_EQ(run.status, kExitUsage) << c.id;
         EXPECT_EQ(run.out, "") << c.id;
@@ -69,7 +66,7 @@ TEST(EventTool, BadArgumentsGiveOneLineAndStatus2)
     EXPECT_EQ(help.status, kExitOk);
     EXPECT_NE(help.out.find("--out DIR"), std::string::npos);
     // Every option is in the help, which the manual page is made from.
-    for (const char *option : {"--from YEAR", "--to YEAR", "--ephe DIR", "--verify DIR", "--version"})
+    for (const char* option : {"--from YEAR", "--to YEAR", "--ephe DIR", "--verify DIR", "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 
     const ToolRun version = RunTool({"--version"});
@@ -78,8 +75,7 @@ TEST(EventTool, BadArgumentsGiveOneLineAndStatus2)
     EXPECT_EQ(version.err, "");
 }
 
-TEST(EventTool, GeneratesVerifiesAndReportsOneLine)
-{
+TEST(EventTool, GeneratesVerifiesAndReportsOneLine) {
     TempFolder dir;
     const ToolRun generated = RunTool({"--out", dir.str(), "--from", "2001", "--to=2001"});
     ASSERT_EQ(generated.status, kExitOk) << generated.err;
@@ -97,8 +93,9 @@ TEST(EventTool, GeneratesVerifiesAndReportsOneLine)
     EXPECT_NE(verified.out.find("OK"), std::string::npos) << verified.out;
 
     RunSql(dir / "moon.db", "DROP TABLE latitude");
-    RunSql(dir / "planets.db", "CREATE TABLE d2 AS SELECT * FROM distance; DROP TABLE distance;"
-                               "CREATE TABLE distance (utc, body, info, extra, datetime)");
+    RunSql(dir / "planets.db",
+           "CREATE TABLE d2 AS SELECT * FROM distance; DROP TABLE distance;"
+           "CREATE TABLE distance (utc, body, info, extra, datetime)");
     const ToolRun broken = RunTool({"--verify", dir.str()});
     EXPECT_EQ(broken.status, kExitFailure);
     EXPECT_EQ(broken.out, "");
@@ -107,8 +104,7 @@ TEST(EventTool, GeneratesVerifiesAndReportsOneLine)
     EXPECT_NE(broken.err.find("planets.db table distance: has 5 columns, not 4"), std::string::npos) << broken.err;
 }
 
-TEST(EventTool, ProgressOnlyWhereAsked)
-{
+TEST(EventTool, ProgressOnlyWhereAsked) {
     TempFolder dir;
     const ToolRun run = RunTool({"--out", dir.str(), "--from", "2002", "--to", "2002"}, true);
     ASSERT_EQ(run.status, kExitOk) << run.err;
@@ -118,8 +114,7 @@ TEST(EventTool, ProgressOnlyWhereAsked)
     EXPECT_EQ(Lines(run.out), 1);
 }
 
-TEST(EventTool, MissingEphemerisStopsAndNamesThePackage)
-{
+TEST(EventTool, MissingEphemerisStopsAndNamesThePackage) {
     TempFolder dir;
     TempFolder noEphemeris;
     WriteBytes(dir / "moon.db", "old moon");
@@ -137,8 +132,7 @@ TEST(EventTool, MissingEphemerisStopsAndNamesThePackage)
 
 // The planets' file is present but the Moon's is damaged: the failure comes
 // after work has started, and still nothing in the output folder changes.
-TEST(EventTool, FailureDuringGenerationKeepsTheOldFiles)
-{
+TEST(EventTool, FailureDuringGenerationKeepsTheOldFiles) {
     TempFolder dir;
     TempFolder damaged;
     fs::copy_file(fs::path(kDefaultEphemerisDir) / "sepl_18.se1", damaged / "sepl_18.se1");
@@ -153,20 +147,19 @@ TEST(EventTool, FailureDuringGenerationKeepsTheOldFiles)
     EXPECT_TRUE(OtherFiles(fs::path(dir.str())).empty());
 }
 
-TEST(EventTool, UnusableOutputFolderGivesStatus1)
-{
+TEST(EventTool, UnusableOutputFolderGivesStatus1) {
     TempFolder dir;
     WriteBytes(dir / "file", "x");
     struct Case {
-        const char *id;
+        const char* id;
         std::string out;
-        const char *message;
+        const char* message;
     };
     const Case cases[] = {
         {"2.1 a file, not a folder", (dir / "file").string(), "is not a folder"},
         {"2.2 below a file", (dir / "file" / "sub").string(), "cannot create the output folder"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         const ToolRun run = RunTool({"--out", c.out, "--from", "2000", "--to", "2000"});
         EXPECT_EQ(run.status, kExitFailure) << c.id;
         EXPECT_EQ(Lines(run.err), 1) << c.id << ": " << run.err;
@@ -178,4 +171,4 @@ TEST(EventTool, UnusableOutputFolderGivesStatus1)
     EXPECT_FALSE(fs::exists(dir / "nothing"));
 }
 
-} // namespace
+}  // namespace

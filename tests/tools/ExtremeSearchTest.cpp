@@ -25,16 +25,14 @@ struct Wave {
     double amplitude;
     double periodDays;
 
-    RateSample At(double t) const
-    {
+    RateSample At(double t) const {
         const double w = kTwoPi / periodDays;
         return {slope * t + amplitude * std::sin(w * t), slope + amplitude * w * std::cos(w * t)};
     }
     // |second derivative of the rate|, the bound the search is told.
     double RateCurvatureBound() const { return amplitude * std::pow(kTwoPi / periodDays, 3); }
     // Times of the rate's zeros in [begin, end]: cos(w t) = -slope / (amplitude w).
-    std::vector<double> Roots(double begin, double end) const
-    {
+    std::vector<double> Roots(double begin, double end) const {
         const double w = kTwoPi / periodDays;
         const double angle = std::acos(-slope / (amplitude * w));
         std::vector<double> roots;
@@ -47,8 +45,7 @@ struct Wave {
     }
 };
 
-Channel WaveChannel(const Wave &wave, int *calls = nullptr)
-{
+Channel WaveChannel(const Wave& wave, int* calls = nullptr) {
     return [wave, calls](double t, std::span<RateSample> out) {
         if (calls != nullptr)
             ++*calls;
@@ -56,10 +53,9 @@ Channel WaveChannel(const Wave &wave, int *calls = nullptr)
     };
 }
 
-TEST(ExtremeSearch, FindsEveryExtremeOfWavesToATenthOfASecond)
-{
+TEST(ExtremeSearch, FindsEveryExtremeOfWavesToATenthOfASecond) {
     struct Case {
-        const char *id;
+        const char* id;
         Wave wave;
         double stepDays;
     };
@@ -71,7 +67,7 @@ TEST(ExtremeSearch, FindsEveryExtremeOfWavesToATenthOfASecond)
         {"1.3 monthly wobble on a slow drift, step 8 d", {1.2e-5, 5.6e-5, 27.3}, 8},
         {"1.4 yearly loop barely turning, step 8 d", {0.0171, 1.0, 365.25}, 8},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         ScanSettings settings;
         settings.stepDays = c.stepDays;
         settings.minStepDays = 0.125;
@@ -84,7 +80,7 @@ TEST(ExtremeSearch, FindsEveryExtremeOfWavesToATenthOfASecond)
         ASSERT_EQ(series[0].extremes.size(), roots.size()) << c.id;
         double worstDays = 0;
         for (std::size_t i = 0; i < roots.size(); ++i) {
-            const Extreme &found = series[0].extremes[i];
+            const Extreme& found = series[0].extremes[i];
             worstDays = std::max(worstDays, std::fabs(found.jdUt - roots[i]));
             EXPECT_NEAR(found.jdUt, roots[i], kRootToleranceDays) << c.id << " extreme " << i;
             EXPECT_NEAR(found.value, c.wave.At(roots[i]).value, 1e-7 * c.wave.amplitude) << c.id;
@@ -97,8 +93,7 @@ TEST(ExtremeSearch, FindsEveryExtremeOfWavesToATenthOfASecond)
     }
 }
 
-TEST(ExtremeSearch, HalvesAStepWhereTheRateCouldTouchZeroUnseen)
-{
+TEST(ExtremeSearch, HalvesAStepWhereTheRateCouldTouchZeroUnseen) {
     // The rate dips below zero for a quarter of a day in every 6.3: each dip is
     // a maximum and a minimum inside one 8-day step whose ends have the same
     // sign of the rate.
@@ -121,8 +116,7 @@ TEST(ExtremeSearch, HalvesAStepWhereTheRateCouldTouchZeroUnseen)
     EXPECT_LT(unhalved[0].extremes.size(), expected / 2);
 }
 
-TEST(ExtremeSearch, SeveralQuantitiesShareOneSampling)
-{
+TEST(ExtremeSearch, SeveralQuantitiesShareOneSampling) {
     const Wave fast{0, 5, 27.2};
     const Wave slow{0, 28, 27.3 * 3};
     Channel channel = [&](double t, std::span<RateSample> out) {
@@ -143,16 +137,15 @@ TEST(ExtremeSearch, SeveralQuantitiesShareOneSampling)
 // ---- KeepTurnings ----
 
 struct TurningCase {
-    const char *id;
+    const char* id;
     double beginValue;
-    std::vector<Extreme> extremes; // times 1, 2, 3, ...
+    std::vector<Extreme> extremes;  // times 1, 2, 3, ...
     double endValue;
     double minSwing;
     std::vector<double> keptTimes;
 };
 
-ExtremeSeries Series(const TurningCase &c)
-{
+ExtremeSeries Series(const TurningCase& c) {
     ExtremeSeries series;
     series.beginJd = 0;
     series.atBegin = {c.beginValue, 0};
@@ -165,8 +158,7 @@ ExtremeSeries Series(const TurningCase &c)
 Extreme Max(double t, double v) { return {t, v, true}; }
 Extreme Min(double t, double v) { return {t, v, false}; }
 
-TEST(KeepTurnings, OneExtremePerTurningOfAtLeastTheSwing)
-{
+TEST(KeepTurnings, OneExtremePerTurningOfAtLeastTheSwing) {
     const TurningCase cases[] = {
         {"2.1 large swings kept as they are", 0, {Max(1, 5), Min(2, -5), Max(3, 5)}, 0, 0.01, {1, 2, 3}},
         {"2.2 wobble at a maximum: the highest of it kept",
@@ -187,18 +179,16 @@ TEST(KeepTurnings, OneExtremePerTurningOfAtLeastTheSwing)
          9,
          0.01,
          {2, 3, 4}},
-        {"2.5 last turning not yet confirmed by the span's end", 0, {Max(1, 5), Min(2, -5), Max(3, 5)}, 4.995, 0.01,
-         {1, 2}},
+        {"2.5 last turning not yet confirmed by the span's end", 0, {Max(1, 5), Min(2, -5), Max(3, 5)}, 4.995, 0.01, {1, 2}},
         {"2.6 the span's ends are never kept", 10, {Min(1, 9)}, 10, 0.01, {1}},
-        {"2.7 a swing of exactly the threshold counts", 0, {Max(1, 1.00), Min(2, 0.99), Max(3, 1.0)}, 0, 0.01,
-         {1, 2, 3}},
+        {"2.7 a swing of exactly the threshold counts", 0, {Max(1, 1.00), Min(2, 0.99), Max(3, 1.0)}, 0, 0.01, {1, 2, 3}},
         {"2.8 swing 0 keeps every extreme", 0, {Max(1, 1), Min(2, 0.9999999), Max(3, 1)}, 0, 0, {1, 2, 3}},
         {"2.9 nothing moves enough: nothing kept", 1, {Max(1, 1.004), Min(2, 0.999)}, 1.001, 0.01, {}},
     };
-    for (const TurningCase &c : cases) {
+    for (const TurningCase& c : cases) {
         const std::vector<Extreme> kept = KeepTurnings(Series(c), c.minSwing);
         std::vector<double> times;
-        for (const Extreme &extreme : kept)
+        for (const Extreme& extreme : kept)
             times.push_back(extreme.jdUt);
         EXPECT_EQ(times, c.keptTimes) << c.id;
         for (std::size_t i = 1; i < kept.size(); ++i) {
@@ -206,8 +196,8 @@ TEST(KeepTurnings, OneExtremePerTurningOfAtLeastTheSwing)
             EXPECT_GE(std::fabs(kept[i].value - kept[i - 1].value), c.minSwing) << c.id;
         }
         // A kept extreme keeps its own kind.
-        for (const Extreme &extreme : kept)
-            for (const Extreme &input : c.extremes)
+        for (const Extreme& extreme : kept)
+            for (const Extreme& input : c.extremes)
                 if (input.jdUt == extreme.jdUt) {
                     EXPECT_EQ(extreme.isMaximum, input.isMaximum) << c.id;
                 }
@@ -218,14 +208,13 @@ TEST(KeepTurnings, OneExtremePerTurningOfAtLeastTheSwing)
 // a jump of the values within an hour of the bottom, as the ephemeris has. The
 // Newton step of the search lands far off; the fit over days does not, with or
 // without the jump, over the span the generator uses or a wider one.
-TEST(FlatTurnings, AJumpAtTheBottomDoesNotMoveTheFittedExtreme)
-{
-    constexpr double kCurvature = 5e-6; // AU per day², as at perihelion
-    constexpr double kSwing = 3e-5;     // AU, the Earth about the barycentre
+TEST(FlatTurnings, AJumpAtTheBottomDoesNotMoveTheFittedExtreme) {
+    constexpr double kCurvature = 5e-6;  // AU per day², as at perihelion
+    constexpr double kSwing = 3e-5;      // AU, the Earth about the barycentre
     constexpr double kMonth = 29.53;
-    constexpr double kJump = 7e-9;      // AU, the largest seen at a perihelion
+    constexpr double kJump = 7e-9;  // AU, the largest seen at a perihelion
     constexpr double kTrueMinimumDays = 0.31;
-    constexpr double kFittedToleranceDays = 60.0 / 86400; // the minute published tables give
+    constexpr double kFittedToleranceDays = 60.0 / 86400;  // the minute published tables give
     auto fast = [](double t) { return kSwing * std::cos(kTwoPi * (t - 3.0) / kMonth); };
     // The slow part's minimum is shifted so that the whole curve's lies at kTrueMinimumDays.
     const double fastSlope = -kSwing * kTwoPi / kMonth * std::sin(kTwoPi * (kTrueMinimumDays - 3.0) / kMonth);
@@ -262,4 +251,4 @@ TEST(FlatTurnings, AJumpAtTheBottomDoesNotMoveTheFittedExtreme)
     EXPECT_NEAR(fitted[0].jdUt, kTrueMinimumDays, kFittedToleranceDays);
 }
 
-} // namespace
+}  // namespace

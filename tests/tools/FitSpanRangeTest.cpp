@@ -19,21 +19,19 @@ namespace {
 constexpr double kToleranceSeconds = 60;
 constexpr double kSecondsPerDay = 86400;
 
-std::vector<GeneratedRow> EarthRows(double spanScale)
-{
+std::vector<GeneratedRow> EarthRows(double spanScale) {
     GeneratorOptions options;
     options.flatFitSpanScale = spanScale;
     const GeneratedEvents events = GenerateEvents(options);
     std::vector<GeneratedRow> rows;
-    for (const GeneratedRow &row : Table(events.planets, "distance").rows) {
+    for (const GeneratedRow& row : Table(events.planets, "distance").rows) {
         if (row.name == "Sun")
             rows.push_back(row);
     }
     return rows;
 }
 
-TEST(FitSpanOverTheRange, NoEarthExtremeMovesByAMinute)
-{
+TEST(FitSpanOverTheRange, NoEarthExtremeMovesByAMinute) {
     const std::vector<GeneratedRow> reference = EarthRows(1.0);
     ASSERT_EQ(reference.size(), 402u);
     for (double spanScale : {0.5, 2.0}) {
@@ -50,4 +48,4 @@ TEST(FitSpanOverTheRange, NoEarthExtremeMovesByAMinute)
     }
 }
 
-} // namespace
+}  // namespace

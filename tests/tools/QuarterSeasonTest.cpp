@@ -37,7 +37,7 @@ constexpr double kMinSeasonGapDays = 88.0;
 constexpr double kMaxSeasonGapDays = 95.0;
 // Every so many rows are checked against direct library calls: a few hundred of each table.
 constexpr std::size_t kPhaseSampleEvery = 16;
-constexpr std::size_t kSeasonSampleEvery = 3; // prime to 4, so every season's kind is met
+constexpr std::size_t kSeasonSampleEvery = 3;  // prime to 4, so every season's kind is met
 // The Moon's distance text is rounded to the km and computed at the unrounded
 // moment; within half a second the distance changes by under 0.05 km.
 constexpr double kDistanceToleranceKm = 0.55;
@@ -51,31 +51,29 @@ struct Row {
     double jdUt = 0;
 };
 
-std::string BinFile(const char *name)
-{
+std::string BinFile(const char* name) {
     return std::string(SELWICK_BIN_DIR) + "/" + name;
 }
 
 // The rows of `table` in the file at path, in rowid order; an empty list when
 // the table is missing (and a test failure saying so).
-std::vector<Row> ReadTable(const std::string &path, const std::string &table)
-{
+std::vector<Row> ReadTable(const std::string& path, const std::string& table) {
     std::vector<Row> rows;
-    sqlite3 *db = nullptr;
+    sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         ADD_FAILURE() << "cannot open " << path << ": " << (db ? sqlite3_errmsg(db) : "");
         sqlite3_close(db);
         return rows;
     }
-    sqlite3_stmt *statement = nullptr;
+    sqlite3_stmt* statement = nullptr;
     const std::string sql = "SELECT utc, kind, info, datetime FROM " + table + " ORDER BY rowid";
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
         ADD_FAILURE() << path << " " << table << ": " << sqlite3_errmsg(db);
     } else {
         while (sqlite3_step(statement) == SQLITE_ROW) {
             auto text = [statement](int column) {
-                const unsigned char *value = sqlite3_column_text(statement, column);
-                return std::string(value ? reinterpret_cast<const char *>(value) : "");
+                const unsigned char* value = sqlite3_column_text(statement, column);
+                return std::string(value ? reinterpret_cast<const char*>(value) : "");
             };
             rows.push_back({text(0), text(1), text(2), sqlite3_column_double(statement, 3)});
         }
@@ -88,8 +86,7 @@ std::vector<Row> ReadTable(const std::string &path, const std::string &table)
 // The build's generated files, read once; the tests skip when they are not there.
 class GeneratedFiles : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         if (!fs::exists(BinFile("moon.db")) || !fs::exists(BinFile("planets.db")))
             return;
         fullnew_ = ReadTable(BinFile("moon.db"), "fullnew");
@@ -98,8 +95,7 @@ protected:
         haveFiles_ = true;
     }
 
-    void SetUp() override
-    {
+    void SetUp() override {
         if (!haveFiles_)
             GTEST_SKIP() << "no generated moon.db and planets.db in " << SELWICK_BIN_DIR
                          << " (build target selwick_event_files)";
@@ -113,23 +109,22 @@ protected:
 
 // The quarter lunation of a phase row: 0 New Moon, 1 First Quarter, 2 Full Moon,
 // 3 Last Quarter; -1 for a letter that is none of these.
-int QuarterOf(const Row &row, bool fromQuarters)
-{
+int QuarterOf(const Row& row, bool fromQuarters) {
     if (fromQuarters)
-        return row.kind == "F" ? 1 : row.kind == "L" ? 3 : -1;
-    return row.kind == "N" ? 0 : row.kind == "F" ? 2 : -1;
+        return row.kind == "F" ? 1 : row.kind == "L" ? 3
+                                                     : -1;
+    return row.kind == "N" ? 0 : row.kind == "F" ? 2
+                                                 : -1;
 }
 
-int SeasonOf(const Row &row)
-{
+int SeasonOf(const Row& row) {
     static const std::string kKinds[] = {"M", "J", "S", "D"};
     const auto found = std::find(std::begin(kKinds), std::end(kKinds), row.kind);
     return found == std::end(kKinds) ? -1 : static_cast<int>(found - std::begin(kKinds));
 }
 
 // Each row's own rules: a whole second, its UT text, time order within its table.
-void ExpectWellFormed(const std::vector<Row> &rows, const char *table)
-{
+void ExpectWellFormed(const std::vector<Row>& rows, const char* table) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(RoundJdToSecond(rows[i].jdUt), rows[i].jdUt) << table << " " << rows[i].utc;
         EXPECT_EQ(UtcText(rows[i].jdUt), rows[i].utc) << table;
@@ -139,23 +134,22 @@ void ExpectWellFormed(const std::vector<Row> &rows, const char *table)
     }
 }
 
-TEST_F(GeneratedFiles, QuartersAlternateWithNewAndFullMoonsWithoutGaps)
-{
+TEST_F(GeneratedFiles, QuartersAlternateWithNewAndFullMoonsWithoutGaps) {
     ASSERT_FALSE(quarters_.empty());
     ExpectWellFormed(quarters_, "quarters");
     struct Phase {
         double jdUt;
         int quarter;
-        const Row *row;
+        const Row* row;
     };
     std::vector<Phase> phases;
-    for (const Row &row : fullnew_)
+    for (const Row& row : fullnew_)
         phases.push_back({row.jdUt, QuarterOf(row, false), &row});
-    for (const Row &row : quarters_) {
+    for (const Row& row : quarters_) {
         EXPECT_NE(QuarterOf(row, true), -1) << "quarters " << row.utc << " kind " << row.kind;
         phases.push_back({row.jdUt, QuarterOf(row, true), &row});
     }
-    std::sort(phases.begin(), phases.end(), [](const Phase &a, const Phase &b) { return a.jdUt < b.jdUt; });
+    std::sort(phases.begin(), phases.end(), [](const Phase& a, const Phase& b) { return a.jdUt < b.jdUt; });
 
     const double beginJd = JdOfYearStart(kDefaultFromYear);
     const double endJd = JdOfYearStart(kDefaultToYear + 1);
@@ -166,8 +160,8 @@ TEST_F(GeneratedFiles, QuartersAlternateWithNewAndFullMoonsWithoutGaps)
     double shortest = 1e9;
     double longest = 0;
     for (std::size_t i = 1; i < phases.size(); ++i) {
-        const Phase &previous = phases[i - 1];
-        const Phase &phase = phases[i];
+        const Phase& previous = phases[i - 1];
+        const Phase& phase = phases[i];
         const double gap = phase.jdUt - previous.jdUt;
         shortest = std::min(shortest, gap);
         longest = std::max(longest, gap);
@@ -181,15 +175,14 @@ TEST_F(GeneratedFiles, QuartersAlternateWithNewAndFullMoonsWithoutGaps)
     std::printf("%zu quarter phases, %.2f to %.2f days apart\n", phases.size(), shortest, longest);
 }
 
-TEST_F(GeneratedFiles, FourSeasonsEveryYearInOrder)
-{
+TEST_F(GeneratedFiles, FourSeasonsEveryYearInOrder) {
     ExpectWellFormed(seasons_, "seasons");
     const int years = kDefaultToYear - kDefaultFromYear + 1;
     ASSERT_EQ(seasons_.size(), static_cast<std::size_t>(4 * years));
     // The month each season falls in, every year of 1900..2100.
-    constexpr const char *kMonths[] = {"-03-", "-06-", "-09-", "-12-"};
+    constexpr const char* kMonths[] = {"-03-", "-06-", "-09-", "-12-"};
     for (std::size_t i = 0; i < seasons_.size(); ++i) {
-        const Row &row = seasons_[i];
+        const Row& row = seasons_[i];
         const int year = kDefaultFromYear + static_cast<int>(i / 4);
         const int season = static_cast<int>(i % 4);
         EXPECT_EQ(SeasonOf(row), season) << row.utc << " " << row.kind;
@@ -206,16 +199,15 @@ TEST_F(GeneratedFiles, FourSeasonsEveryYearInOrder)
 // At each sampled moment the Moon's apparent longitude minus the Sun's, or the
 // Sun's apparent longitude, lies within a second of motion of its target, and
 // the information text is the distance or declination at that moment.
-TEST_F(GeneratedFiles, EachMomentMeetsItsDefinitionWithinASecond)
-{
+TEST_F(GeneratedFiles, EachMomentMeetsItsDefinitionWithinASecond) {
     const EphemerisSession ephemeris(kDefaultEphemerisDir);
     auto secondsFromTarget = [](double angle, double target, double ratePerDay) {
         const double offset = std::remainder(angle - target, 360.0);
         return std::fabs(offset / ratePerDay) * kSecondsPerDay;
     };
     struct Source {
-        const char *id;
-        const std::vector<Row> *rows;
+        const char* id;
+        const std::vector<Row>* rows;
         std::size_t every;
         bool isSeason;
         bool fromQuarters;
@@ -225,11 +217,11 @@ TEST_F(GeneratedFiles, EachMomentMeetsItsDefinitionWithinASecond)
         {"1.2 fullnew", &fullnew_, kPhaseSampleEvery, false, false},
         {"1.3 seasons", &seasons_, kSeasonSampleEvery, true, false},
     };
-    for (const Source &source : sources) {
+    for (const Source& source : sources) {
         double worstSeconds = 0;
         int checked = 0;
         for (std::size_t i = 0; i < source.rows->size(); i += source.every) {
-            const Row &row = (*source.rows)[i];
+            const Row& row = (*source.rows)[i];
             const std::string where = std::string(source.id) + " " + row.utc + " " + row.kind + " " + row.info;
             const Position sun = ephemeris.Compute(Body::Sun, row.jdUt, Frame::ApparentEcliptic);
             double seconds = 0;
@@ -268,12 +260,11 @@ TEST_F(GeneratedFiles, EachMomentMeetsItsDefinitionWithinASecond)
 
 // US Naval Observatory, Astronomical Applications Department, "Phases of the
 // Moon" and "Earth's Seasons" tables: times in UT to the minute.
-TEST_F(GeneratedFiles, MatchPublishedTimes)
-{
+TEST_F(GeneratedFiles, MatchPublishedTimes) {
     struct Case {
-        const char *id;
-        const std::vector<Row> *rows;
-        const char *kind;
+        const char* id;
+        const std::vector<Row>* rows;
+        const char* kind;
         int year, month, day, hour, minute;
     };
     const Case cases[] = {
@@ -289,10 +280,10 @@ TEST_F(GeneratedFiles, MatchPublishedTimes)
         {"2.10 Last Quarter 2024-01-04", &quarters_, "L", 2024, 1, 4, 3, 30},
     };
     double worstSeconds = 0;
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         const double published = JdFromDate(c.year, c.month, c.day) + (c.hour * 60 + c.minute) / 1440.0;
-        const Row *nearest = nullptr;
-        for (const Row &row : *c.rows)
+        const Row* nearest = nullptr;
+        for (const Row& row : *c.rows)
             if (row.kind == c.kind &&
                 (nearest == nullptr || std::fabs(row.jdUt - published) < std::fabs(nearest->jdUt - published)))
                 nearest = &row;
@@ -304,19 +295,17 @@ TEST_F(GeneratedFiles, MatchPublishedTimes)
     std::printf("published quarters and seasons: worst time error %.0f s\n", worstSeconds);
 }
 
-TEST_F(GeneratedFiles, MeetTheDataContract)
-{
+TEST_F(GeneratedFiles, MeetTheDataContract) {
     const VerifyReport report = VerifyEventFiles(SELWICK_BIN_DIR);
     std::string problems;
-    for (const std::string &problem : report.problems)
+    for (const std::string& problem : report.problems)
         problems += problem + "\n";
     EXPECT_TRUE(report.problems.empty()) << problems;
 }
 
 // --verify requires both tables and knows their kind letters; a small pair of
 // files in a temporary folder, each case one change to it.
-TEST(QuarterSeasonVerify, RequiresBothTablesAndTheirKinds)
-{
+TEST(QuarterSeasonVerify, RequiresBothTablesAndTheirKinds) {
     GeneratedEvents events;
     events.moon.fileName = "moon.db";
     events.moon.tables = {
@@ -333,10 +322,10 @@ TEST(QuarterSeasonVerify, RequiresBothTablesAndTheirKinds)
         {"seasons", "kind", {{2451623.816146, "M", "+0.00\u00B0", 0}, {2451716.574792, "J", "+23.44\u00B0", 0}}},
     };
     struct Case {
-        const char *id;
-        const char *file;
-        const char *sql;     // run on the valid files, or null for none
-        const char *problem; // the one problem reported, or null for none
+        const char* id;
+        const char* file;
+        const char* sql;      // run on the valid files, or null for none
+        const char* problem;  // the one problem reported, or null for none
     };
     const Case cases[] = {
         {"3.1 valid", "moon.db", nullptr, nullptr},
@@ -352,22 +341,25 @@ TEST(QuarterSeasonVerify, RequiresBothTablesAndTheirKinds)
         {"3.7 seasons out of time order", "planets.db", "INSERT INTO seasons VALUES ('x', 'S', '+0.00\u00B0', 2451600)",
          "planets.db table seasons: row earlier than the row before it"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         TempFolder dir;
         WriteEventFiles(dir.str(), {&events.moon, &events.planets});
         if (c.sql != nullptr)
             RunSql(dir / c.file, c.sql);
         const VerifyReport report = VerifyEventFiles(dir.str());
         std::string text;
-        for (const std::string &problem : report.problems)
+        for (const std::string& problem : report.problems)
             text += problem + "\n";
         if (c.problem == nullptr) {
-            EXPECT_TRUE(report.problems.empty()) << c.id << "\n" << text;
+            EXPECT_TRUE(report.problems.empty()) << c.id << "\n"
+                                                 << text;
             continue;
         }
-        ASSERT_EQ(report.problems.size(), 1u) << c.id << "\n" << text;
-        EXPECT_NE(text.find(c.problem), std::string::npos) << c.id << "\n" << text;
+        ASSERT_EQ(report.problems.size(), 1u) << c.id << "\n"
+                                              << text;
+        EXPECT_NE(text.find(c.problem), std::string::npos) << c.id << "\n"
+                                                           << text;
     }
 }
 
-} // namespace
+}  // namespace

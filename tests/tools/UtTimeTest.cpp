@@ -9,12 +9,11 @@ using namespace selwick::eventgen;
 
 namespace {
 
-TEST(UtTime, CalendarTextOfJulianDates)
-{
+TEST(UtTime, CalendarTextOfJulianDates) {
     struct Case {
-        const char *id;
+        const char* id;
         double jdUt;
-        const char *text;
+        const char* text;
     };
     const Case cases[] = {
         {"1.1 J2000", 2451545.0, "2000-01-01 12:00:00"},
@@ -27,12 +26,11 @@ TEST(UtTime, CalendarTextOfJulianDates)
         {"1.8 23:59:59.4 rounds down", 2451545.5 - 0.6 / 86400, "2000-01-01 23:59:59"},
         {"1.9 New Moon of 2000-01-06", 2451550.25946759, "2000-01-06 18:13:38"},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(UtcText(c.jdUt), c.text) << c.id;
 }
 
-TEST(UtTime, DatesAndWholeSeconds)
-{
+TEST(UtTime, DatesAndWholeSeconds) {
     EXPECT_EQ(JdFromDate(2000, 1, 1), 2451544.5);
     EXPECT_EQ(JdFromDate(1900, 1, 1), 2415020.5);
     EXPECT_EQ(JdFromDate(2101, 1, 1), 2488434.5);
@@ -48,4 +46,4 @@ TEST(UtTime, DatesAndWholeSeconds)
     }
 }
 
-} // namespace
+}  // namespace

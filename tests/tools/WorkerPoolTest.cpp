@@ -21,18 +21,17 @@ namespace {
 // A worker's own state: notes the thread it was made on and the one it ends on.
 struct WorkerState {
     std::thread::id madeOn = std::this_thread::get_id();
-    std::thread::id *endedOn;
-    explicit WorkerState(std::thread::id *ended) : endedOn(ended) {}
+    std::thread::id* endedOn;
+    explicit WorkerState(std::thread::id* ended) : endedOn(ended) {}
     ~WorkerState() { *endedOn = std::this_thread::get_id(); }
 };
 
-TEST(WorkerPool, RunsEveryTaskOnceOnItsWorkers)
-{
+TEST(WorkerPool, RunsEveryTaskOnceOnItsWorkers) {
     struct Case {
-        const char *id;
+        const char* id;
         std::size_t tasks;
         unsigned threads;
-        unsigned workers; // expected; 0: one per processor core, at most one per task
+        unsigned workers;  // expected; 0: one per processor core, at most one per task
     };
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const Case cases[] = {
@@ -42,7 +41,7 @@ TEST(WorkerPool, RunsEveryTaskOnceOnItsWorkers)
         {"1.4 one per core", 25, 0, std::min(cores, 25u)},
         {"1.5 one task", 1, 4, 1},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         std::vector<std::atomic<int>> runs(c.tasks);
         std::mutex mutex;
         std::vector<std::thread::id> made;
@@ -71,8 +70,7 @@ TEST(WorkerPool, RunsEveryTaskOnceOnItsWorkers)
     }
 }
 
-TEST(WorkerPool, ReportsProgressOnTheCallingThread)
-{
+TEST(WorkerPool, ReportsProgressOnTheCallingThread) {
     constexpr int kTasks = 40;
     const std::thread::id caller = std::this_thread::get_id();
     int last = -1;
@@ -90,8 +88,7 @@ TEST(WorkerPool, ReportsProgressOnTheCallingThread)
     EXPECT_GE(calls, 1);
 }
 
-TEST(WorkerPool, TheFirstFailureStopsThePoolAndReachesTheCaller)
-{
+TEST(WorkerPool, TheFirstFailureStopsThePoolAndReachesTheCaller) {
     // One worker takes the tasks in order: those after the failing one never start.
     std::vector<int> ran;
     try {
@@ -106,7 +103,7 @@ TEST(WorkerPool, TheFirstFailureStopsThePoolAndReachesTheCaller)
             },
             {});
         FAIL() << "no exception";
-    } catch (const std::runtime_error &error) {
+    } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "task 3 failed");
     }
     EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3}));
@@ -117,4 +114,4 @@ TEST(WorkerPool, TheFirstFailureStopsThePoolAndReachesTheCaller)
                  std::invalid_argument);
 }
 
-} // namespace
+}  // namespace

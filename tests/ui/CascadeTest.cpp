@@ -112,10 +112,14 @@ TEST(Cascade, MonthHandlerSetsTheMonthLength) {
         const char* id;
         int year, month, length;
     } const cases[] = {
-        {"1 February 1900", 1900, 2, 28}, {"2 February 2000", 2000, 2, 29},
-        {"3 February 2024", 2024, 2, 29}, {"4 February 2100", 2100, 2, 28},
-        {"5 February 2010", 2010, 2, 28}, {"6 April 2010", 2010, 4, 30},
-        {"7 December 2010", 2010, 12, 31}, {"8 September 1999", 1999, 9, 30},
+        {"1 February 1900", 1900, 2, 28},
+        {"2 February 2000", 2000, 2, 29},
+        {"3 February 2024", 2024, 2, 29},
+        {"4 February 2100", 2100, 2, 28},
+        {"5 February 2010", 2010, 2, 28},
+        {"6 April 2010", 2010, 4, 30},
+        {"7 December 2010", 2010, 12, 31},
+        {"8 September 1999", 1999, 9, 30},
     };
     for (const Case& c : cases) {
         UiHarness ui;

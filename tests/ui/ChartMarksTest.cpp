@@ -39,19 +39,14 @@ TEST_F(ChartMarks, MarksNameTheirEvents) {
         const char* says;  // empty: no mark there
     } const cases[] = {
         // Monthly: x = 60 + 16 x local days from the 1st; phase ticks from y 31 to 38.
-        {"1 full moon tick", {2010, 4, 8}, false, "", {60 + 16 * (27 + 12.3 / 24), 35},
-         "Full Moon: Wed 28 April 2010, 12:18 UT"},
-        {"2 two pixels off the tick", {2010, 4, 8}, false, "", {60 + 16 * (27 + 12.3 / 24) + 2, 33},
-         "Full Moon: Wed 28 April 2010, 12:18 UT"},
-        {"3 perigee tick in its band", {2010, 4, 8}, false, "", {60 + 16 * (7 + 22.5 / 24), 36},
-         "perigee"},
+        {"1 full moon tick", {2010, 4, 8}, false, "", {60 + 16 * (27 + 12.3 / 24), 35}, "Full Moon: Wed 28 April 2010, 12:18 UT"},
+        {"2 two pixels off the tick", {2010, 4, 8}, false, "", {60 + 16 * (27 + 12.3 / 24) + 2, 33}, "Full Moon: Wed 28 April 2010, 12:18 UT"},
+        {"3 perigee tick in its band", {2010, 4, 8}, false, "", {60 + 16 * (7 + 22.5 / 24), 36}, "perigee"},
         {"4 above the perigee's band", {2010, 4, 8}, false, "", {60 + 16 * (7 + 22.5 / 24), 32}, ""},
-        {"5 Mars's circle", {2010, 4, 8}, false, "", {60 + 16 * (0.5 / 24), 23},
-         "Mars closest to Earth"},
+        {"5 Mars's circle", {2010, 4, 8}, false, "", {60 + 16 * (0.5 / 24), 23}, "Mars closest to Earth"},
         {"6 between marks", {2010, 4, 8}, false, "", {60 + 16 * 15, 35}, ""},
         // Berlin in March: the Full Moon of 30 March 2:25 UT is 4:25 CEST.
-        {"7 tick in Berlin's summer time", {2010, 3, 8}, false, "Europe/Berlin",
-         {60 + 16 * (29 + (4 + 25.0 / 60) / 24), 35}, "Full Moon: Tue 30 March 2010, 4:25 CEST"},
+        {"7 tick in Berlin's summer time", {2010, 3, 8}, false, "Europe/Berlin", {60 + 16 * (29 + (4 + 25.0 / 60) / 24), 35}, "Full Moon: Tue 30 March 2010, 4:25 CEST"},
         // Intraday 8 April: x = 70 + 20 x hours.
         {"8 perigee marker", {2010, 4, 8}, true, "", {70 + 20 * 22.5, 36}, "perigee"},
         {"9 intraday, no event there", {2010, 4, 8}, true, "", {70 + 20 * 10, 36}, ""},

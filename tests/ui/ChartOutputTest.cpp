@@ -125,7 +125,8 @@ TEST(PrintCommand, PrintsTheChartAndTheDaysListsOnOnePage) {
     auto unwrapped = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("[\\s-]"))); };
     const QString page = unwrapped(*text);
     for (const QString& e : expected)
-        EXPECT_TRUE(page.contains(unwrapped(e))) << e.toStdString() << "\n" << text->toStdString();
+        EXPECT_TRUE(page.contains(unwrapped(e))) << e.toStdString() << "\n"
+                                                 << text->toStdString();
     EXPECT_EQ(text->count(QLatin1Char('\f')), 1) << "one page";
 }
 
@@ -153,9 +154,7 @@ TEST(ChartPicture, DrawsAtTheScreensDevicePixelRatio) {
         const char* id;
         int x, y;
         bool black;
-    } probes[] = {{"top edge", 601, 81, true},   {"above it", 601, 80, false}, {"below it", 601, 82, false},
-                  {"left edge", 121, 401, true}, {"left of it", 120, 401, false},
-                  {"right of it", 122, 401, false}};
+    } probes[] = {{"top edge", 601, 81, true}, {"above it", 601, 80, false}, {"below it", 601, 82, false}, {"left edge", 121, 401, true}, {"left of it", 120, 401, false}, {"right of it", 122, 401, false}};
     for (const auto& p : probes) {
         EXPECT_EQ(qGray(sharp.pixel(p.x, p.y)) < 64, p.black) << p.id;
     }

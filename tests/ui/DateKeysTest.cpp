@@ -195,8 +195,8 @@ TEST(GoToDate, TypedDatesAndTheirRefusals) {
         const char* id;
         const QLocale* locale;
         const char* text;
-        QDate date;             // invalid: refused
-        const char* reason;     // part of the reason given
+        QDate date;          // invalid: refused
+        const char* reason;  // part of the reason given
     } const cases[] = {
         {"1.1 iso", &us, "2010-03-28", {2010, 3, 28}, ""},
         {"1.2 iso with blanks", &de, "  2010-03-28 ", {2010, 3, 28}, ""},

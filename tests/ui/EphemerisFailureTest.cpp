@@ -101,8 +101,9 @@ TEST(EphemerisFailure, FolderNameWithAPathSeparatorIsRefused) {
         EXPECT_EQ(form.chartState().positionSource, nullptr) << c.id;
         EXPECT_TRUE(ui.redraws.empty()) << c.id;
         ASSERT_EQ(ui.messages->warnings.size(), 1U) << c.id;
-        const QString expected = QStringLiteral("the ephemeris folder '%1' cannot be used: Swiss Ephemeris "
-                                                "splits its path at ':' and ';'")
+        const QString expected = QStringLiteral(
+                                     "the ephemeris folder '%1' cannot be used: Swiss Ephemeris "
+                                     "splits its path at ':' and ';'")
                                      .arg(folder);
         EXPECT_TRUE(ui.messages->warnings[0].contains(expected)) << c.id << ": " << ui.messages->warnings[0].toStdString();
     }

@@ -46,7 +46,7 @@ protected:
 
 TEST_F(ExportEvents, WritesTheShownMonthInTheChartsZone) {
     Form1& form = ui_.startAt({2010, 4, 8});
-    form.List1->setCurrentRow(14);  // +2 (EET)
+    form.List1->setCurrentRow(14);                                            // +2 (EET)
     ui_.exportPrompts->fileName = target_.filePath(QStringLiteral("april"));  // no extension
     ui_.exportPrompts->filter = QStringLiteral("JSON (*.json)");
     form.mnuExportEventsItem->trigger();

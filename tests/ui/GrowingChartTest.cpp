@@ -58,20 +58,15 @@ TEST(GrowingChart, FillsTheClientAreaInItsProportions) {
         QSize client;
         QRect chart, label5, text1, text2;
     } cases[] = {
-        {"1 designed", {792, 553}, {160, 24, 625, 393}, {384, 432, 177, 17}, {160, 448, 313, 97},
-         {472, 448, 313, 97}},
-        {"2 wider only", {1200, 553}, {160, 24, 625, 393}, {384, 432, 177, 17}, {160, 448, 313, 97},
-         {472, 448, 313, 97}},
+        {"1 designed", {792, 553}, {160, 24, 625, 393}, {384, 432, 177, 17}, {160, 448, 313, 97}, {472, 448, 313, 97}},
+        {"2 wider only", {1200, 553}, {160, 24, 625, 393}, {384, 432, 177, 17}, {160, 448, 313, 97}, {472, 448, 313, 97}},
         // The lists take the height the chart cannot use.
-        {"3 taller only", {792, 900}, {160, 24, 625, 393}, {384, 432, 177, 17}, {160, 448, 313, 444},
-         {472, 448, 313, 444}},
+        {"3 taller only", {792, 900}, {160, 24, 625, 393}, {384, 432, 177, 17}, {160, 448, 313, 444}, {472, 448, 313, 444}},
         // The chart's share of the 422 more pixels is 338, the lists' 84: 1433 x 731
         // available, the height decides, 731 / 393 = 1.8601.
-        {"4 1600 x 975", {1600, 975}, {160, 24, 1163, 731}, {577, 770, 329, 17}, {160, 786, 582, 181},
-         {741, 786, 582, 181}},
+        {"4 1600 x 975", {1600, 975}, {160, 24, 1163, 731}, {577, 770, 329, 17}, {160, 786, 582, 181}, {741, 786, 582, 181}},
         // 833 x 840 available: the width decides, 833 / 625 = 1.3328.
-        {"5 1000 x 1000", {1000, 1000}, {160, 24, 833, 524}, {459, 563, 235, 17}, {160, 579, 417, 413},
-         {576, 579, 417, 413}},
+        {"5 1000 x 1000", {1000, 1000}, {160, 24, 833, 524}, {459, 563, 235, 17}, {160, 579, 417, 413}, {576, 579, 417, 413}},
     };
     for (const auto& c : cases) {
         UiHarness ui;
@@ -181,9 +176,7 @@ TEST(GrowingChart, TheWindowsSizeIsRemembered) {
         const char* width;
         const char* height;
         bool kept;
-    } cases[] = {{"1 larger", "1300", "900", true},     {"2 narrower", "700", "900", false},
-                 {"3 not a number", "wide", "900", false}, {"4 huge", "100000", "900", false},
-                 {"5 one key only", "1300", "", false},   {"6 negative", "-1300", "900", false}};
+    } cases[] = {{"1 larger", "1300", "900", true}, {"2 narrower", "700", "900", false}, {"3 not a number", "wide", "900", false}, {"4 huge", "100000", "900", false}, {"5 one key only", "1300", "", false}, {"6 negative", "-1300", "900", false}};
     for (const auto& c : cases) {
         UiHarness ui;
         {
@@ -269,8 +262,7 @@ TEST(GrowingChart, KeptImagesAreDrawnAgainWhenWhatTheyShowChanges) {
         // 14 March 2010 in New York has 23 hours: the edge moves one column left.
         {"11 zone's change day", [&] {
              form.HScroll6->setValue(3);
-             form.HScroll1->setValue(14);
-         }, 1, 1, [&](const QImage& i) { return dark(i, 530, 200) && !dark(i, 550, 200); }},
+             form.HScroll1->setValue(14); }, 1, 1, [&](const QImage& i) { return dark(i, 530, 200) && !dark(i, 550, 200); }},
     };
     for (const auto& step : steps) {
         const ChartPicture::DrawCounts before = form.Picture9->drawCounts();
@@ -309,8 +301,7 @@ TEST(GrowingChart, AtTheDesignedSizeTheWindowIsTheCliRender) {
         const char* id;
         const char* date;
         bool intraday;
-    } cases[] = {{"1 month", "2010-03-30", false}, {"2 day", "2010-03-30", true},
-                 {"3 change day", "2010-03-28", true}};
+    } cases[] = {{"1 month", "2010-03-30", false}, {"2 day", "2010-03-30", true}, {"3 change day", "2010-03-28", true}};
     for (const auto& c : cases) {
         UiHarness ui;
         MakeEventFiles(ui.programFolder());

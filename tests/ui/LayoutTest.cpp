@@ -3,8 +3,8 @@
 #include <QGroupBox>
 #include <QTextEdit>
 
-#include "UiTestSupport.h"
 #include "SelwickProject.h"
+#include "UiTestSupport.h"
 #include "ui/ChartPicture.h"
 
 namespace {
@@ -97,8 +97,10 @@ TEST(Layout, PictureShowsTheSurfaceAndLegendItsColours) {
         QPoint at;
         QColor colour;
     } const probes[] = {
-        {"phase green", {12, 32}, QColor(0, 255, 0)},   {"phase red", {30, 32}, QColor(255, 0, 0)},
-        {"distance", {20, 56}, QColor(0, 255, 255)},    {"declination", {20, 80}, QColor(255, 0, 255)},
+        {"phase green", {12, 32}, QColor(0, 255, 0)},
+        {"phase red", {30, 32}, QColor(255, 0, 0)},
+        {"distance", {20, 56}, QColor(0, 255, 255)},
+        {"declination", {20, 80}, QColor(255, 0, 255)},
         {"latitude", {20, 104}, QColor(0, 0, 255)},
     };
     for (const Probe& p : probes) EXPECT_EQ(legend.pixelColor(p.at), p.colour) << p.id;

@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "UiTestSupport.h"
 #include "SelwickProject.h"
+#include "UiTestSupport.h"
 #include "events/EventDatabase.h"
 #include "ui/frmAbout.h"
 

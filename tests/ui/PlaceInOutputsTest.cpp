@@ -61,7 +61,8 @@ TEST(PlaceInOutputs, ThePrintedPageNamesThePlaceBesideTheZone) {
         const auto text = PdfText(ui.printDialog->pdfFile);
         if (!text) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
         const QString zone = QStringLiteral("Time zone: Europe/Berlin");
-        ASSERT_TRUE(text->contains(zone)) << c.id << "\n" << text->toStdString();
+        ASSERT_TRUE(text->contains(zone)) << c.id << "\n"
+                                          << text->toStdString();
         const qsizetype zoneAt = text->indexOf(zone);
         const QString zoneLine = text->mid(zoneAt, text->indexOf(QLatin1Char('\n'), zoneAt) - zoneAt);
         if (c.place) {
@@ -74,7 +75,8 @@ TEST(PlaceInOutputs, ThePrintedPageNamesThePlaceBesideTheZone) {
         const qsizetype watermark = text->indexOf(QStringLiteral("\u00A9 Selwick"));
         const qsizetype caption = text->indexOf(form.Label5->text(), watermark);
         const qsizetype altitude = text->indexOf(QStringLiteral("Altitude"), watermark);
-        EXPECT_EQ(altitude >= 0 && altitude < caption, c.altitudeInLegend) << c.id << "\n" << text->toStdString();
+        EXPECT_EQ(altitude >= 0 && altitude < caption, c.altitudeInLegend) << c.id << "\n"
+                                                                           << text->toStdString();
     }
 }
 
@@ -108,12 +110,14 @@ TEST(PlaceInOutputs, SavedDrawingsNameThePlace) {
             // As the chart alone was always saved.
             EXPECT_EQ(svg, ChartSvg(draw, title)) << id;
         } else {
-            EXPECT_TRUE(svg.contains(where.toHtmlEscaped().toUtf8())) << id << "\n" << svg.toStdString();
+            EXPECT_TRUE(svg.contains(where.toHtmlEscaped().toUtf8())) << id << "\n"
+                                                                      << svg.toStdString();
             const QString named = title + QStringLiteral(", ") +
                                   QString::fromStdString(form.chartState().moonHorizon->PlaceName());
             EXPECT_TRUE(svg.contains(("<title>" + named.toHtmlEscaped() + "</title>").toUtf8())) << id;
             // One more line under the chart.
-            EXPECT_TRUE(svg.contains("viewBox=\"0 0 625 ")) << id << "\n" << svg.left(600).toStdString();
+            EXPECT_TRUE(svg.contains("viewBox=\"0 0 625 ")) << id << "\n"
+                                                            << svg.left(600).toStdString();
             EXPECT_FALSE(svg.contains("viewBox=\"0 0 625 393\"")) << id;
         }
 
@@ -122,7 +126,8 @@ TEST(PlaceInOutputs, SavedDrawingsNameThePlace) {
         ASSERT_TRUE(ui.messages->warnings.empty()) << id;
         if (const auto text = PdfText(*ui.dialog->answer)) {
             if (place)
-                EXPECT_TRUE(text->simplified().contains(where.simplified())) << id << "\n" << text->toStdString();
+                EXPECT_TRUE(text->simplified().contains(where.simplified())) << id << "\n"
+                                                                             << text->toStdString();
             else
                 EXPECT_FALSE(text->contains(QStringLiteral("Place"))) << id;
         }

@@ -11,12 +11,12 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QLabel>
-#include <QListWidget>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
 

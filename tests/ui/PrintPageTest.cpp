@@ -17,7 +17,7 @@ std::optional<QString> PageText(const QString& pdf) {
 TEST(PrintPage, CarriesTheLegendAndTheZonesName) {
     const struct {
         const char* id;
-        int listRow;             // -1: the named zone
+        int listRow;  // -1: the named zone
         const char* zoneLine;
     } cases[] = {{"1 UT", 12, "Time zone: 0 (GMT, UT)"},
                  {"2 fixed offset", 13, "Time zone: +1 (CET)"},

@@ -33,15 +33,14 @@ TEST(ProgramArguments, VersionHelpAndRefusal) {
         const char* id;
         QStringList args;
         int status;
-        QString out;    // exact, or a part of it when `partOf`
+        QString out;  // exact, or a part of it when `partOf`
         bool partOf;
         int ownErrLines;  // lines of the program's own on stderr (Qt may add warnings)
     };
     const QString version = QStringLiteral("selwick " SELWICK_EXPECTED_VERSION "\n");
     const Case cases[] = {
         {"version", {QStringLiteral("--version")}, 0, version, false, 0},
-        {"version after a Qt option", {QStringLiteral("-platform"), QStringLiteral("offscreen"),
-                                       QStringLiteral("--version")}, 0, version, false, 0},
+        {"version after a Qt option", {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--version")}, 0, version, false, 0},
         {"help", {QStringLiteral("--help")}, 0, QStringLiteral("--version  show the version"), true, 0},
         {"short help", {QStringLiteral("-h")}, 0, QStringLiteral("Usage: selwick"), true, 0},
         {"unknown option", {QStringLiteral("--bogus")}, 2, QString(), false, 1},

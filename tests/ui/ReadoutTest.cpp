@@ -15,9 +15,9 @@
 
 #include "UiTestSupport.h"
 #include "ephemeris/EphemerisPositionSource.h"
-#include "ui/PlaceOption.h"
 #include "ui/ChartPicture.h"
 #include "ui/ChartReadout.h"
+#include "ui/PlaceOption.h"
 
 namespace {
 
@@ -59,19 +59,14 @@ TEST(Readout, ValuesEqualThePositionCommand) {
         QStringList cliZone;
     } const cases[] = {
         // Monthly: 16 pixels a day from x = 60; the middle of the 10th is 12:00.
-        {"1 monthly, UT", {2010, 4, 8}, false, 12, "", {60 + 16 * 9 + 8, 188}, {2010, 4, 10, 12, 0},
-         "UT", {"--tz", "0"}},
+        {"1 monthly, UT", {2010, 4, 8}, false, 12, "", {60 + 16 * 9 + 8, 188}, {2010, 4, 10, 12, 0}, "UT", {"--tz", "0"}},
         // Intraday: 20 pixels an hour from x = 70, 3 minutes a pixel.
-        {"2 intraday, +5:30", {2010, 4, 8}, true, 18, "", {70 + 20 * 14 + 5, 100}, {2010, 4, 8, 14, 15},
-         "UT+5:30", {"--tz", "5.5"}},
+        {"2 intraday, +5:30", {2010, 4, 8}, true, 18, "", {70 + 20 * 14 + 5, 100}, {2010, 4, 8, 14, 15}, "UT+5:30", {"--tz", "5.5"}},
         // 28 March 2010 in Berlin has 23 hours: five hours after midnight CET it
         // is 6:00 CEST.
-        {"3 intraday, Berlin change day", {2010, 3, 28}, true, 26, "Europe/Berlin", {70 + 20 * 5, 300},
-         {2010, 3, 28, 6, 0}, "CEST", {"--zone", "Europe/Berlin"}},
-        {"4 monthly, Berlin before the change", {2010, 3, 8}, false, 26, "Europe/Berlin", {60 + 16 * 26 + 4, 50},
-         {2010, 3, 27, 6, 0}, "CET", {"--zone", "Europe/Berlin"}},
-        {"5 monthly, -5 at the frame's right edge", {2010, 2, 8}, false, 7, "", {60 + 16 * 28, 150},
-         {2010, 3, 1, 0, 0}, "UT-5", {"--tz", "-5"}},
+        {"3 intraday, Berlin change day", {2010, 3, 28}, true, 26, "Europe/Berlin", {70 + 20 * 5, 300}, {2010, 3, 28, 6, 0}, "CEST", {"--zone", "Europe/Berlin"}},
+        {"4 monthly, Berlin before the change", {2010, 3, 8}, false, 26, "Europe/Berlin", {60 + 16 * 26 + 4, 50}, {2010, 3, 27, 6, 0}, "CET", {"--zone", "Europe/Berlin"}},
+        {"5 monthly, -5 at the frame's right edge", {2010, 2, 8}, false, 7, "", {60 + 16 * 28, 150}, {2010, 3, 1, 0, 0}, "UT-5", {"--tz", "-5"}},
     };
     for (const Case& c : cases) {
         UiHarness ui;
@@ -91,7 +86,8 @@ TEST(Readout, ValuesEqualThePositionCommand) {
         const QString date = QStringLiteral("%1-%2-%3").arg(m.year).arg(m.month, 2, 10, QLatin1Char('0')).arg(m.day, 2, 10, QLatin1Char('0'));
         const std::optional<CliPosition> cli =
             RunPosition(QStringList{"--date", date, "--hour", QString::number(m.hour), "--minute",
-                                    QString::number(m.minute)} + c.cliZone);
+                                    QString::number(m.minute)} +
+                        c.cliZone);
         ASSERT_TRUE(cli.has_value()) << c.id;
         EXPECT_EQ(readout->phaseAngle, cli->phaseAngle) << c.id;
         EXPECT_EQ(readout->distanceAu, cli->moonDistance) << c.id;

@@ -75,7 +75,8 @@ TEST(SettingsFile, ReadsAndWritesTheFormsOfQSettings) {
 TEST(SettingsFile, ReadsBackWhatItWrites) {
     std::vector<QString> texts;
     for (const auto& c : kValues) texts.push_back(c.text);
-    for (const QString& more : {QStringLiteral("\uFEFFx\n\uFEFFy"), QStringLiteral("\u0001" "2"),
+    for (const QString& more : {QStringLiteral("\uFEFFx\n\uFEFFy"), QStringLiteral("\u0001"
+                                                                                   "2"),
                                 QStringLiteral("@Invalid()"), QStringLiteral("@String(x)"), QStringLiteral("\\x41")})
         texts.push_back(more);
     for (const QString& text : texts) {
@@ -131,18 +132,12 @@ TEST(SettingsFile, PatchesOnlyItsOwnLines) {
         std::map<QString, QString> values;
         std::optional<QByteArray> patched;
     } cases[] = {
-        {"1 in place, comment kept", "; mine\n[Opt]\nTZ=3 ; my zone\n", {{"Opt/TZ", "18"}},
-         QByteArray("; mine\n[Opt]\nTZ=18 ; my zone\n")},
-        {"2 added to its section", "[Opt]\nTZ=3\n\n[Other]\nname=Caf\xE9\n", {{"Opt/Latit", "0"}},
-         QByteArray("[Opt]\nTZ=3\nLatit=0\n\n[Other]\nname=Caf\xE9\n")},
-        {"3 new section at the end", "[Other]\nname=Caf\xE9\n# not a comment for QSettings\n",
-         {{"Opt/TZ", "5"}, {"Window/Width", "900"}},
-         QByteArray("[Other]\nname=Caf\xE9\n# not a comment for QSettings\n\n[Opt]\nTZ=5\n\n[Window]\nWidth=900\n")},
-        {"4 no final line end", "[Opt]\nTZ=3", {{"Opt/TZ", "5"}, {"Opt/Latit", "0"}, {"Window/Width", "900"}},
-         QByteArray("[Opt]\nTZ=5\nLatit=0\n\n[Window]\nWidth=900\n")},
+        {"1 in place, comment kept", "; mine\n[Opt]\nTZ=3 ; my zone\n", {{"Opt/TZ", "18"}}, QByteArray("; mine\n[Opt]\nTZ=18 ; my zone\n")},
+        {"2 added to its section", "[Opt]\nTZ=3\n\n[Other]\nname=Caf\xE9\n", {{"Opt/Latit", "0"}}, QByteArray("[Opt]\nTZ=3\nLatit=0\n\n[Other]\nname=Caf\xE9\n")},
+        {"3 new section at the end", "[Other]\nname=Caf\xE9\n# not a comment for QSettings\n", {{"Opt/TZ", "5"}, {"Window/Width", "900"}}, QByteArray("[Other]\nname=Caf\xE9\n# not a comment for QSettings\n\n[Opt]\nTZ=5\n\n[Window]\nWidth=900\n")},
+        {"4 no final line end", "[Opt]\nTZ=3", {{"Opt/TZ", "5"}, {"Opt/Latit", "0"}, {"Window/Width", "900"}}, QByteArray("[Opt]\nTZ=5\nLatit=0\n\n[Window]\nWidth=900\n")},
         {"5 CRLF kept", "[Opt]\r\nTZ=3\r\n", {{"Opt/Latit", "0"}}, QByteArray("[Opt]\r\nTZ=3\r\nLatit=0\r\n")},
-        {"6 unquoted place quoted", "[Opt]\nPlace=52.52,13.405\n", {{"Opt/Place", "51.5,0.0001"}},
-         QByteArray("[Opt]\nPlace=\"51.5,0.0001\"\n")},
+        {"6 unquoted place quoted", "[Opt]\nPlace=52.52,13.405\n", {{"Opt/Place", "51.5,0.0001"}}, QByteArray("[Opt]\nPlace=\"51.5,0.0001\"\n")},
         {"7 new file", "", {{"Opt/TZ", "12"}, {"Opt/Latit", "1"}}, QByteArray("[Opt]\nLatit=1\nTZ=12\n")},
         {"8 every copy", "[Opt]\nTZ=1\n[Opt]\nTZ=2\n", {{"Opt/TZ", "7"}}, QByteArray("[Opt]\nTZ=7\n[Opt]\nTZ=7\n")},
         {"9 BOM kept", "\xEF\xBB\xBF[Opt]\nTZ=1\n", {{"Opt/TZ", "7"}}, QByteArray("\xEF\xBB\xBF[Opt]\nTZ=7\n")},

@@ -67,9 +67,12 @@ TEST(Startup, BadStoredSettingsGiveTheDefaults) {
         const char* latit;
         const char* declin;
     } const cases[] = {
-        {"1 words", "east", "yes", "no"},   {"2 out of range", "26", "2", "-1"},
-        {"3 negative zone", "-1", "", " "}, {"4 fraction", "12.5", "1.0", "00"},
-        {"5 blanks", "   ", "true", "false"}, {"6 huge", "99999999999999999999", "10", "01"},
+        {"1 words", "east", "yes", "no"},
+        {"2 out of range", "26", "2", "-1"},
+        {"3 negative zone", "-1", "", " "},
+        {"4 fraction", "12.5", "1.0", "00"},
+        {"5 blanks", "   ", "true", "false"},
+        {"6 huge", "99999999999999999999", "10", "01"},
     };
     for (const Case& c : cases) {
         UiHarness ui;
@@ -105,8 +108,14 @@ TEST(TimeZone, ItemsGiveTheirOffsets) {
         int index;
         float hours;
     } const cases[] = {
-        {"0 -12", 0, -12}, {"7 -5 (EST)", 7, -5}, {"12 GMT", 12, 0}, {"17 +5", 17, 5},
-        {"18 +5:30", 18, 5.5F}, {"19 +6", 19, 6}, {"20 +7", 20, 7}, {"25 +12", 25, 12},
+        {"0 -12", 0, -12},
+        {"7 -5 (EST)", 7, -5},
+        {"12 GMT", 12, 0},
+        {"17 +5", 17, 5},
+        {"18 +5:30", 18, 5.5F},
+        {"19 +6", 19, 6},
+        {"20 +7", 20, 7},
+        {"25 +12", 25, 12},
     };
     UiHarness ui;
     Form1& form = ui.startAt({2010, 4, 8});

@@ -69,8 +69,8 @@ TEST(ZoneDialog, FilterKeepsTheMatchingNamesAndCancelChangesNothing) {
 
     const struct {
         const char* filter;
-        const char* shown;    // a name that must be shown
-        const char* hidden;   // one that must not
+        const char* shown;   // a name that must be shown
+        const char* hidden;  // one that must not
     } cases[] = {
         {"berl", "Europe/Berlin", "Europe/Paris"},
         {"BERL", "Europe/Berlin", "Europe/Bern"},
@@ -115,10 +115,17 @@ TEST(TimeZoneList, EachItemsClock) {
         int index;
         std::optional<float> hours;
     } cases[] = {
-        {"1 first", 0, -12.0F},  {"2 west", 4, -8.0F},     {"3 last west", 11, -1.0F},
-        {"4 UT", 12, 0.0F},      {"5 CET", 13, 1.0F},      {"6 last whole before", 17, 5.0F},
-        {"7 India", 18, 5.5F},   {"8 after India", 19, 6.0F}, {"9 JST", 22, 9.0F},
-        {"10 last", 25, 12.0F},  {"11 named zone", kNamedZoneIndex, std::nullopt},
+        {"1 first", 0, -12.0F},
+        {"2 west", 4, -8.0F},
+        {"3 last west", 11, -1.0F},
+        {"4 UT", 12, 0.0F},
+        {"5 CET", 13, 1.0F},
+        {"6 last whole before", 17, 5.0F},
+        {"7 India", 18, 5.5F},
+        {"8 after India", 19, 6.0F},
+        {"9 JST", 22, 9.0F},
+        {"10 last", 25, 12.0F},
+        {"11 named zone", kNamedZoneIndex, std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(TimeZoneItemOffset(c.index), c.hours) << c.id;
 }
@@ -228,10 +235,10 @@ TEST(ZoneDialog, StoredZoneIsRestored) {
     const struct {
         const char* id;
         std::optional<QString> tz, zone;
-        int row;             // the selected item
-        QString item26;      // its text, empty when there is no item 26
-        const char* clock;   // the chart's named zone, "" for the fixed offset
-        QString tzAfter;     // "TZ" after start-up
+        int row;            // the selected item
+        QString item26;     // its text, empty when there is no item 26
+        const char* clock;  // the chart's named zone, "" for the fixed offset
+        QString tzAfter;    // "TZ" after start-up
     } cases[] = {
         {"1 zone selected", QStringLiteral("26"), kBerlin, 26, kBerlin, "Europe/Berlin", QStringLiteral("26")},
         {"2 blank around 26", QStringLiteral(" 26 "), kBerlin, 26, kBerlin, "Europe/Berlin", QStringLiteral("26")},
@@ -243,8 +250,7 @@ TEST(ZoneDialog, StoredZoneIsRestored) {
         {"7 no zone", QStringLiteral("26"), none, 12, {}, "", QStringLiteral("12")},
         {"8 past the list", QStringLiteral("27"), kBerlin, 12, kBerlin, "", QStringLiteral("12")},
         {"9 far past the list", QStringLiteral("1000"), kBerlin, 12, kBerlin, "", QStringLiteral("12")},
-        {"10 zone in other case", QStringLiteral("26"), QStringLiteral("europe/berlin"), 12, {}, "",
-         QStringLiteral("12")},
+        {"10 zone in other case", QStringLiteral("26"), QStringLiteral("europe/berlin"), 12, {}, "", QStringLiteral("12")},
         {"11 long zone", QStringLiteral("26"), QString(5000, QLatin1Char('/')), 12, {}, "", QStringLiteral("12")},
         {"12 words", QStringLiteral("twenty-six"), kBerlin, 12, kBerlin, "", QStringLiteral("12")},
     };

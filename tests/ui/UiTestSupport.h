@@ -25,7 +25,7 @@
 #include "ui/Form1.h"
 
 struct FakeSaveDialog final : SaveFileDialog {
-    std::optional<QString> answer;  // nothing: the user cancels
+    std::optional<QString> answer;        // nothing: the user cancels
     std::optional<QString> chooseFilter;  // nothing: the user keeps the first choice
     int shown = 0;
     QString initialFolder, filter, offeredFilter;

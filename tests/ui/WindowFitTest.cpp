@@ -1,6 +1,7 @@
 // Nothing clipped or stale: lists with more lines than their boxes show scroll to
 // their last line at the designed size and larger, the lists grow with the window,
 // the legend's altitude row, and a stored window size fitted to the screen.
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFile>
 #include <QGroupBox>
@@ -12,7 +13,6 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
-#include <QAbstractTextDocumentLayout>
 
 #include "UiTestSupport.h"
 #include "ephemeris/EphemerisPositionSource.h"
@@ -91,11 +91,13 @@ TEST(WindowFit, EveryListLineCanBeReachedAtAnySize) {
             if (size.window.isValid()) form.resize(size.window);
             QApplication::processEvents();
             const std::string id = std::string(day.id) + ", " + size.id;
-            ASSERT_GE(LaidOutLines(*form.Text1), 8) << id << "\n" << form.Text1->toPlainText().toStdString();
+            ASSERT_GE(LaidOutLines(*form.Text1), 8) << id << "\n"
+                                                    << form.Text1->toPlainText().toStdString();
             for (QTextEdit* list : {form.Text1, form.Text2}) {
                 const bool overflows = list->document()->size().height() > list->viewport()->height();
                 EXPECT_EQ(list->verticalScrollBar()->isVisible(), overflows) << id;
-                EXPECT_TRUE(LastLineShownAtTheEnd(*list)) << id << "\n" << list->toPlainText().toStdString();
+                EXPECT_TRUE(LastLineShownAtTheEnd(*list)) << id << "\n"
+                                                          << list->toPlainText().toStdString();
             }
             if (!size.window.isValid()) {
                 EXPECT_TRUE(form.Text1->verticalScrollBar()->isVisible()) << id << ": 8 lines do not fit in 97 pixels";
@@ -192,9 +194,12 @@ TEST(WindowFit, TheLegendNamesTheAltitudeWhileItIsDrawn) {
         QPoint at;
         QColor colour;
     } probes[] = {
-        {"phase green", {12, 27}, QColor(0, 255, 0)},  {"phase red", {30, 27}, QColor(255, 0, 0)},
-        {"distance", {20, 46}, QColor(0, 255, 255)},   {"declination", {20, 66}, QColor(255, 0, 255)},
-        {"latitude", {20, 85}, QColor(0, 0, 255)},     {"altitude", {20, 104}, QColor(255, 128, 0)},
+        {"phase green", {12, 27}, QColor(0, 255, 0)},
+        {"phase red", {30, 27}, QColor(255, 0, 0)},
+        {"distance", {20, 46}, QColor(0, 255, 255)},
+        {"declination", {20, 66}, QColor(255, 0, 255)},
+        {"latitude", {20, 85}, QColor(0, 0, 255)},
+        {"altitude", {20, 104}, QColor(255, 128, 0)},
         {"altitude's end", {39, 105}, QColor(255, 128, 0)},
     };
     for (const auto& p : probes) EXPECT_EQ(five.pixelColor(p.at), p.colour) << p.id;

@@ -12,8 +12,8 @@
 #include "UiTestSupport.h"
 #include "tests/chart/ChartTestSupport.h"
 #include "ui/ExportEventsDialog.h"
-#include "ui/frmAbout.h"
 #include "ui/ZoneDialog.h"
+#include "ui/frmAbout.h"
 
 namespace {
 

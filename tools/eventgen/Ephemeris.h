@@ -37,14 +37,14 @@ using astro::kKilometresPerAu;
 enum class Body { Sun, Moon, Mercury, Venus, Mars, Jupiter, Saturn, Uranus, Neptune, Pluto };
 
 /// The body's English name as written in the event files ("Sun", "Mercury", ...).
-const char *BodyName(Body body);
+const char* BodyName(Body body);
 
 /// Which position a call asks for. All are geocentric, referred to the true
 /// equator or ecliptic of date.
 enum class Frame {
-    ApparentEcliptic,   ///< longitude, latitude as seen (light-time, aberration, deflection, nutation)
-    ApparentEquatorial, ///< right ascension, declination as seen
-    Geometric,          ///< true position at the same instant, no light-time: the distance centre to centre
+    ApparentEcliptic,    ///< longitude, latitude as seen (light-time, aberration, deflection, nutation)
+    ApparentEquatorial,  ///< right ascension, declination as seen
+    Geometric,           ///< true position at the same instant, no light-time: the distance centre to centre
 };
 
 /// One position: [0] longitude or right ascension, [1] latitude or declination,
@@ -62,7 +62,7 @@ struct Eclipse {
 /// can take its name, otherwise one line saying why: the name holds ':' or ';',
 /// or which file is missing where and that the package swe-basic-data (or
 /// --ephe DIR) provides them.
-std::string CheckEphemerisFiles(const std::string &dir);
+std::string CheckEphemerisFiles(const std::string& dir);
 
 /// Swiss Ephemeris opened on one folder for the calling thread; closes the
 /// library's files of this thread at destruction. Not to be shared between
@@ -71,10 +71,10 @@ class EphemerisSession {
 public:
     /// Points the library at `dir`. Throws EphemerisError when the files are
     /// missing there or the library does not take positions from them.
-    explicit EphemerisSession(const std::string &dir);
+    explicit EphemerisSession(const std::string& dir);
     ~EphemerisSession();
-    EphemerisSession(const EphemerisSession &) = delete;
-    EphemerisSession &operator=(const EphemerisSession &) = delete;
+    EphemerisSession(const EphemerisSession&) = delete;
+    EphemerisSession& operator=(const EphemerisSession&) = delete;
 
     /// Position of `body` at `jdUt` in `frame`, with rates. Throws
     /// EphemerisError when the library reports an error or did not use the
@@ -93,4 +93,4 @@ private:
     std::string dir_;
 };
 
-} // namespace selwick::eventgen
+}  // namespace selwick::eventgen

@@ -29,10 +29,10 @@ namespace {
 namespace fs = std::filesystem;
 
 struct SqliteCloser {
-    void operator()(sqlite3 *db) const { sqlite3_close(db); }
+    void operator()(sqlite3* db) const { sqlite3_close(db); }
 };
 struct StatementFinalizer {
-    void operator()(sqlite3_stmt *statement) const { sqlite3_finalize(statement); }
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
 using Database = std::unique_ptr<sqlite3, SqliteCloser>;
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
@@ -44,10 +44,8 @@ constexpr std::size_t kMaxPathBytes = 4096;
 char gTemporaryPaths[kMaxTemporaryFiles][kMaxPathBytes];
 volatile std::sig_atomic_t gTemporaryCount = 0;
 
-void OnSignal(int signalNumber)
-{
-    for (int i = 0; i < gTemporaryCount; ++i)
-        unlink(gTemporaryPaths[i]);
+void OnSignal(int signalNumber) {
+    for (int i = 0; i < gTemporaryCount; ++i) unlink(gTemporaryPaths[i]);
     std::signal(signalNumber, SIG_DFL);
     std::raise(signalNumber);
 }
@@ -57,17 +55,14 @@ void OnSignal(int signalNumber)
 class TemporaryFiles {
 public:
     TemporaryFiles() = default;
-    TemporaryFiles(const TemporaryFiles &) = delete;
-    TemporaryFiles &operator=(const TemporaryFiles &) = delete;
-    ~TemporaryFiles()
-    {
+    TemporaryFiles(const TemporaryFiles&) = delete;
+    TemporaryFiles& operator=(const TemporaryFiles&) = delete;
+    ~TemporaryFiles() {
         gTemporaryCount = 0;
-        for (const std::string &path : paths_)
-            unlink(path.c_str());
+        for (const std::string& path : paths_) unlink(path.c_str());
     }
 
-    void Add(const std::string &path)
-    {
+    void Add(const std::string& path) {
         if (path.size() >= kMaxPathBytes || paths_.size() >= kMaxTemporaryFiles)
             throw EventFileError("output path too long: " + path);
         std::memcpy(gTemporaryPaths[paths_.size()], path.c_str(), path.size() + 1);
@@ -76,8 +71,7 @@ public:
     }
 
     // A renamed file is no longer temporary.
-    void Release(const std::string &path)
-    {
+    void Release(const std::string& path) {
         gTemporaryCount = 0;
         std::erase(paths_, path);
         for (std::size_t i = 0; i < paths_.size(); ++i)
@@ -89,26 +83,21 @@ private:
     std::vector<std::string> paths_;
 };
 
-std::string TemporaryPath(const std::string &dir, const std::string &fileName)
-{
+std::string TemporaryPath(const std::string& dir, const std::string& fileName) {
     return (fs::path(dir) / ("." + fileName + "." + std::to_string(getpid()) + ".tmp")).string();
 }
 
-void SyncPath(const std::string &path, int flags)
-{
+void SyncPath(const std::string& path, int flags) {
     const int descriptor = open(path.c_str(), flags);
-    if (descriptor < 0)
-        throw EventFileError("cannot open " + path + " to flush it: " + std::strerror(errno));
+    if (descriptor < 0) throw EventFileError("cannot open " + path + " to flush it: " + std::strerror(errno));
     const int result = fsync(descriptor);
     const int savedErrno = errno;
     close(descriptor);
-    if (result != 0)
-        throw EventFileError("cannot flush " + path + " to disk: " + std::strerror(savedErrno));
+    if (result != 0) throw EventFileError("cannot flush " + path + " to disk: " + std::strerror(savedErrno));
 }
 
-void Exec(sqlite3 *db, const std::string &sql, const std::string &path)
-{
-    char *message = nullptr;
+void Exec(sqlite3* db, const std::string& sql, const std::string& path) {
+    char* message = nullptr;
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
         const std::string reason = message != nullptr ? message : sqlite3_errmsg(db);
         sqlite3_free(message);
@@ -116,27 +105,26 @@ void Exec(sqlite3 *db, const std::string &sql, const std::string &path)
     }
 }
 
-void WriteDatabase(const std::string &path, const GeneratedFile &file)
-{
+void WriteDatabase(const std::string& path, const GeneratedFile& file) {
     unlink(path.c_str());
-    sqlite3 *raw = nullptr;
+    sqlite3* raw = nullptr;
     const int opened = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Database db(raw);
     if (opened != SQLITE_OK)
         throw EventFileError("cannot create " + path + ": " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(opened)));
     // A temporary file needs no journal: if the write fails it is thrown away.
     Exec(db.get(), "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN", path);
-    for (const GeneratedTable &table : file.tables) {
+    for (const GeneratedTable& table : file.tables) {
         Exec(db.get(),
              "CREATE TABLE " + table.name + " (utc TEXT NOT NULL, " + table.nameColumn +
                  " TEXT NOT NULL, info TEXT NOT NULL, datetime REAL NOT NULL)",
              path);
-        sqlite3_stmt *rawStatement = nullptr;
+        sqlite3_stmt* rawStatement = nullptr;
         const std::string insert = "INSERT INTO " + table.name + " VALUES (?1, ?2, ?3, ?4)";
         if (sqlite3_prepare_v2(db.get(), insert.c_str(), -1, &rawStatement, nullptr) != SQLITE_OK)
             throw EventFileError("cannot write " + path + ": " + sqlite3_errmsg(db.get()));
         const Statement statement(rawStatement);
-        for (const GeneratedRow &row : table.rows) {
+        for (const GeneratedRow& row : table.rows) {
             const std::string utc = UtcText(row.jdUt);
             sqlite3_reset(rawStatement);
             if (sqlite3_bind_text(rawStatement, 1, utc.c_str(), -1, SQLITE_TRANSIENT) != SQLITE_OK ||
@@ -150,8 +138,7 @@ void WriteDatabase(const std::string &path, const GeneratedFile &file)
     }
     Exec(db.get(), "COMMIT", path);
     const int closed = sqlite3_close(db.release());
-    if (closed != SQLITE_OK)
-        throw EventFileError("cannot close " + path + ": " + sqlite3_errstr(closed));
+    if (closed != SQLITE_OK) throw EventFileError("cannot close " + path + ": " + sqlite3_errstr(closed));
     SyncPath(path, O_RDONLY);
 }
 
@@ -159,21 +146,17 @@ void WriteDatabase(const std::string &path, const GeneratedFile &file)
 
 // text between two `quote` characters, each one inside doubled, as SQL writes
 // an identifier ("...") or a string literal ('...').
-std::string SqlQuoted(const std::string &text, char quote)
-{
+std::string SqlQuoted(const std::string& text, char quote) {
     std::string quoted(1, quote);
     for (char c : text) {
-        if (c == quote)
-            quoted += quote;
+        if (c == quote) quoted += quote;
         quoted += c;
     }
     return quoted + quote;
 }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
             return false;
@@ -182,13 +165,12 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b)
 
 class FileChecker {
 public:
-    FileChecker(std::string fileName, VerifyReport &report) : fileName_(std::move(fileName)), report_(report) {}
+    FileChecker(std::string fileName, VerifyReport& report) : fileName_(std::move(fileName)), report_(report) {}
 
     // Returns the table's row count, or 0 after reporting why it cannot be checked.
     // The rows go through the program's own reader and its row check
     // (CheckEventRow), so that a row passes here only when the lists show it.
-    long CheckTable(EventDatabase &db, const std::string &table, bool isMoon)
-    {
+    long CheckTable(EventDatabase& db, const std::string& table, bool isMoon) {
         const std::string where = fileName_ + " table " + table + ": ";
         const EventQueryResult names =
             db.Query("SELECT name FROM pragma_table_info(" + SqlQuoted(table, '\'') + ") ORDER BY cid");
@@ -197,7 +179,7 @@ public:
             return 0;
         }
         std::vector<std::string> columns;
-        for (const EventRow &row : names.Rows())
+        for (const EventRow& row : names.Rows())
             columns.push_back(row.values.empty() ? std::string() : row.values[0].text());
         if (columns.empty()) {
             Problem(fileName_ + ": table " + table + " is missing");
@@ -212,8 +194,8 @@ public:
             return 0;
         }
 
-        const EventQueryResult rows = db.Query("SELECT rowid, typeof(datetime), * FROM " + SqlQuoted(table, '"') +
-                                               " ORDER BY rowid");
+        const EventQueryResult rows =
+            db.Query("SELECT rowid, typeof(datetime), * FROM " + SqlQuoted(table, '"') + " ORDER BY rowid");
         if (rows.failed()) {
             Problem(where + "cannot read: " + rows.error());
             return 0;
@@ -229,26 +211,18 @@ public:
         Counter badTexts(where, "text is not valid UTF-8");
         bool havePrevious = false;
         double previousJd = 0;
-        for (const EventRow &row : rows.Rows()) {
-            const std::vector<FieldValue> &v = row.values;  // rowid, type, then the four columns
+        for (const EventRow& row : rows.Rows()) {
+            const std::vector<FieldValue>& v = row.values;  // rowid, type, then the four columns
             const long long rowid = static_cast<long long>(v[0].number());
             const std::string type = v[1].text();
             const EventFields fields{v[2], v[3], v[4], v[5]};
             switch (CheckEventRow(table, isMoon, fields)) {
-            case EventRowFault::kNone:
-                break;
-            case EventRowFault::kUnknownKind:
-                badKinds.Add(rowid);
-                break;
-            case EventRowFault::kNoDistance:
-                badDistances.Add(rowid);
-                break;
-            case EventRowFault::kNoBody:
-                noBodies.Add(rowid);
-                break;
+            case EventRowFault::kNone: break;
+            case EventRowFault::kUnknownKind: badKinds.Add(rowid); break;
+            case EventRowFault::kNoDistance: badDistances.Add(rowid); break;
+            case EventRowFault::kNoBody: noBodies.Add(rowid); break;
             }
-            if (row.textRepaired)
-                badTexts.Add(rowid);
+            if (row.textRepaired) badTexts.Add(rowid);
             if (type == "null") {
                 nulls.Add(rowid);
                 continue;
@@ -267,28 +241,24 @@ public:
             havePrevious = true;
             previousJd = jdUt;
         }
-        for (const Counter *counter :
+        for (const Counter* counter :
              {&nulls, &notNumbers, &outOfOrder, &sameDay, &badKinds, &badDistances, &noBodies, &badTexts})
-            if (counter->count > 0)
-                Problem(counter->Text());
+            if (counter->count > 0) Problem(counter->Text());
         return rows.Rows().Count();
     }
 
-    void Problem(const std::string &text) { report_.problems.push_back(text); }
+    void Problem(const std::string& text) { report_.problems.push_back(text); }
 
 private:
     // Counts the rows that break one rule and remembers the first.
     struct Counter {
         Counter(std::string where_, std::string what_) : where(std::move(where_)), what(std::move(what_)) {}
-        void Add(long long rowid)
-        {
-            if (count++ == 0)
-                firstRowid = rowid;
+        void Add(long long rowid) {
+            if (count++ == 0) firstRowid = rowid;
         }
-        std::string Text() const
-        {
-            return where + what + " (" + std::to_string(count) + (count == 1 ? " row" : " rows") +
-                   ", first at rowid " + std::to_string(firstRowid) + ")";
+        std::string Text() const {
+            return where + what + " (" + std::to_string(count) + (count == 1 ? " row" : " rows") + ", first at rowid " +
+                   std::to_string(firstRowid) + ")";
         }
         std::string where;
         std::string what;
@@ -297,18 +267,16 @@ private:
     };
 
     std::string fileName_;
-    VerifyReport &report_;
+    VerifyReport& report_;
 };
 
-long CheckFile(const std::string &dir, events::EventFile file, VerifyReport &report)
-{
+long CheckFile(const std::string& dir, events::EventFile file, VerifyReport& report) {
     const std::string fileName(events::FileNameOf(file));
     const bool isMoon = file == events::EventFile::Moon;
     // The tables the table of event tables names for the file.
     std::vector<std::string_view> tables;
-    for (const events::EventTable &t : events::kEventTables)
-        if (t.file == file)
-            tables.push_back(t.table);
+    for (const events::EventTable& t : events::kEventTables)
+        if (t.file == file) tables.push_back(t.table);
 
     FileChecker checker(fileName, report);
     const std::string path = (fs::path(dir) / fileName).string();
@@ -344,17 +312,15 @@ long CheckFile(const std::string &dir, events::EventFile file, VerifyReport &rep
     // Its answer comes in lines ("*** in database main ***", "Page 94: ..."): one line here.
     if (const std::string header = "*** in database main ***\n"; verdict.starts_with(header))
         verdict.erase(0, header.size());
-    for (char &c : verdict)
-        if (c == '\n')
-            c = ' ';
+    for (char& c : verdict)
+        if (c == '\n') c = ' ';
     if (verdict != "ok") {
         checker.Problem(fileName + ": damaged: SQLite's integrity check says: " + verdict);
         return 0;
     }
     const std::size_t problemsBefore = report.problems.size();
     long rows = 0;
-    for (const std::string_view table : tables)
-        rows += checker.CheckTable(db, std::string(table), isMoon);
+    for (const std::string_view table : tables) rows += checker.CheckTable(db, std::string(table), isMoon);
     // The readers' own check of the contract, which the rows above cover; named
     // only when they found nothing, so that one fault gives one line.
     db.CheckContract(tables);
@@ -363,10 +329,9 @@ long CheckFile(const std::string &dir, events::EventFile file, VerifyReport &rep
     return rows;
 }
 
-} // namespace
+}  // namespace
 
-void PrepareOutputDir(const std::string &dir)
-{
+void PrepareOutputDir(const std::string& dir) {
     std::error_code error;
     if (!fs::exists(dir, error)) {
         if (!fs::create_directories(dir, error))
@@ -380,16 +345,14 @@ void PrepareOutputDir(const std::string &dir)
     const std::string probe = TemporaryPath(dir, "write-test");
     temporaries.Add(probe);
     const int descriptor = open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (descriptor < 0)
-        throw EventFileError("output folder " + dir + " is not writable: " + std::strerror(errno));
+    if (descriptor < 0) throw EventFileError("output folder " + dir + " is not writable: " + std::strerror(errno));
     close(descriptor);
 }
 
-void WriteEventFiles(const std::string &dir, const std::vector<const GeneratedFile *> &files)
-{
+void WriteEventFiles(const std::string& dir, const std::vector<const GeneratedFile*>& files) {
     TemporaryFiles temporaries;
     std::vector<std::string> temporaryPaths;
-    for (const GeneratedFile *file : files) {
+    for (const GeneratedFile* file : files) {
         const std::string path = TemporaryPath(dir, file->fileName);
         temporaries.Add(path);
         WriteDatabase(path, *file);
@@ -405,18 +368,15 @@ void WriteEventFiles(const std::string &dir, const std::vector<const GeneratedFi
     SyncPath(dir, O_RDONLY | O_DIRECTORY);
 }
 
-void RemoveTemporaryFilesOnSignal()
-{
-    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP})
-        std::signal(signalNumber, OnSignal);
+void RemoveTemporaryFilesOnSignal() {
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) std::signal(signalNumber, OnSignal);
 }
 
-VerifyReport VerifyEventFiles(const std::string &dir)
-{
+VerifyReport VerifyEventFiles(const std::string& dir) {
     VerifyReport report;
     report.moonRows = CheckFile(dir, events::EventFile::Moon, report);
     report.planetRows = CheckFile(dir, events::EventFile::Planets, report);
     return report;
 }
 
-} // namespace selwick::eventgen
+}  // namespace selwick::eventgen

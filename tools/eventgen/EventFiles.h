@@ -24,12 +24,12 @@ public:
 /// Makes sure `dir` is a folder in which files can be created (creating the
 /// folder when it is missing). Throws EventFileError otherwise; touches no
 /// existing file.
-void PrepareOutputDir(const std::string &dir);
+void PrepareOutputDir(const std::string& dir);
 
 /// Writes each file into `dir`: first under a temporary name, then renamed over
 /// the old file. Throws EventFileError on any failure, after removing its
 /// temporary files; files not yet renamed keep their old contents.
-void WriteEventFiles(const std::string &dir, const std::vector<const GeneratedFile *> &files);
+void WriteEventFiles(const std::string& dir, const std::vector<const GeneratedFile*>& files);
 
 /// Lets SIGINT, SIGTERM and SIGHUP remove the temporary files of a write in
 /// progress before the process ends as the signal would end it.
@@ -37,9 +37,9 @@ void RemoveTemporaryFilesOnSignal();
 
 /// The outcome of checking the two event files in a folder.
 struct VerifyReport {
-    std::vector<std::string> problems; ///< one line each, naming file and table
-    long moonRows = 0;                 ///< rows in all tables of moon.db
-    long planetRows = 0;               ///< rows in all tables of planets.db
+    std::vector<std::string> problems;  ///< one line each, naming file and table
+    long moonRows = 0;                  ///< rows in all tables of moon.db
+    long planetRows = 0;                ///< rows in all tables of planets.db
 };
 
 /// Checks moon.db and planets.db in `dir` against the data contract: the tables
@@ -53,6 +53,6 @@ struct VerifyReport {
 /// (CheckEventRow): a planets.db row needs a body name, and every text must be
 /// valid UTF-8. SQLite's integrity check must pass. Opens the files read-only;
 /// never creates one, nor anything beside them.
-VerifyReport VerifyEventFiles(const std::string &dir);
+VerifyReport VerifyEventFiles(const std::string& dir);
 
-} // namespace selwick::eventgen
+}  // namespace selwick::eventgen

@@ -34,20 +34,16 @@ constexpr double kPlanetMarginDays = 800;
 struct PlanetSearch {
     Body body;
     double distanceStepDays;
-    double distanceRateCurvature; // AU per day³
+    double distanceRateCurvature;  // AU per day³
     double declinationStepDays;
-    double declinationRateCurvature; // degrees per day³
+    double declinationRateCurvature;  // degrees per day³
 };
 
 constexpr PlanetSearch kPlanetSearches[] = {
-    {Body::Sun, 16, 8.5e-7, 8, 1.9e-4},
-    {Body::Mercury, 4, 5.2e-4, 4, 0.032},
-    {Body::Venus, 8, 1.5e-5, 8, 3.6e-3},
-    {Body::Mars, 8, 7.5e-6, 8, 5.3e-4},
-    {Body::Jupiter, 16, 8.5e-6, 8, 7.3e-5},
-    {Body::Saturn, 16, 8.5e-6, 8, 3.5e-5},
-    {Body::Uranus, 16, 8.8e-6, 8, 2.0e-5},
-    {Body::Neptune, 16, 8.8e-6, 8, 1.4e-5},
+    {Body::Sun, 16, 8.5e-7, 8, 1.9e-4},     {Body::Mercury, 4, 5.2e-4, 4, 0.032},
+    {Body::Venus, 8, 1.5e-5, 8, 3.6e-3},    {Body::Mars, 8, 7.5e-6, 8, 5.3e-4},
+    {Body::Jupiter, 16, 8.5e-6, 8, 7.3e-5}, {Body::Saturn, 16, 8.5e-6, 8, 3.5e-5},
+    {Body::Uranus, 16, 8.8e-6, 8, 2.0e-5},  {Body::Neptune, 16, 8.8e-6, 8, 1.4e-5},
     {Body::Pluto, 16, 8.8e-6, 8, 1.6e-5},
 };
 constexpr double kPlanetMinStepDays = 0.5;
@@ -83,8 +79,7 @@ constexpr double kMoonMassShare = 1 / (1 + 81.30056907419062);
 constexpr double kDistanceMinSwing = 0;
 
 ScanSettings MakeScanSettings(double stepDays, double minStepDays, std::vector<double> rateCurvatureBounds,
-                              double stepScale)
-{
+                              double stepScale) {
     ScanSettings settings;
     settings.stepDays = stepDays * stepScale;
     settings.minStepDays = minStepDays * stepScale;
@@ -92,16 +87,13 @@ ScanSettings MakeScanSettings(double stepDays, double minStepDays, std::vector<d
     return settings;
 }
 
-std::vector<ExtremeSeries> ScanChannel(const Channel &channel, double beginJd, double endJd, double stepDays,
-                                       double minStepDays, std::vector<double> rateCurvatureBounds,
-                                       double stepScale)
-{
+std::vector<ExtremeSeries> ScanChannel(const Channel& channel, double beginJd, double endJd, double stepDays,
+                                       double minStepDays, std::vector<double> rateCurvatureBounds, double stepScale) {
     return FindExtremes(channel, beginJd, endJd,
                         MakeScanSettings(stepDays, minStepDays, std::move(rateCurvatureBounds), stepScale));
 }
 
-std::array<double, 3> Cartesian(const Position &position)
-{
+std::array<double, 3> Cartesian(const Position& position) {
     constexpr double kDegree = 3.14159265358979323846 / 180;
     const double longitude = position[0] * kDegree;
     const double latitude = position[1] * kDegree;
@@ -112,8 +104,7 @@ std::array<double, 3> Cartesian(const Position &position)
 // The body's distance from the Earth minus its distance from the Earth–Moon
 // barycentre (AU): the share of the Earth's monthly swing about the barycentre
 // in the distance, smooth because the Moon's geocentric position is.
-double EarthSwingShare(const EphemerisSession &ephemeris, Body body, double jdUt)
-{
+double EarthSwingShare(const EphemerisSession& ephemeris, Body body, double jdUt) {
     const std::array<double, 3> target = Cartesian(ephemeris.Compute(body, jdUt, Frame::Geometric));
     const std::array<double, 3> moon = Cartesian(ephemeris.Compute(Body::Moon, jdUt, Frame::Geometric));
     double fromEarth = 0;
@@ -129,39 +120,31 @@ double EarthSwingShare(const EphemerisSession &ephemeris, Body body, double jdUt
 // The files hold the tables of the table of event tables, the designed ones
 // first and in their order, then the later ones, so that the designed tables
 // stand in a file as they always have.
-GeneratedEvents MakeTables(const SearchResults &results, double beginJd, double endJd)
-{
+GeneratedEvents MakeTables(const SearchResults& results, double beginJd, double endJd) {
     GeneratedEvents generated;
     generated.moon.fileName = std::string(events::FileNameOf(events::EventFile::Moon));
     generated.planets.fileName = std::string(events::FileNameOf(events::EventFile::Planets));
     for (const bool later : {false, true}) {
-        for (const events::EventTable &table : events::kEventTables) {
-            if (table.more != later)
-                continue;
-            GeneratedFile &file = table.file == events::EventFile::Moon ? generated.moon : generated.planets;
-            file.tables.push_back({std::string(table.table), std::string(table.nameColumn),
-                                   TableRows(table, results, beginJd, endJd)});
+        for (const events::EventTable& table : events::kEventTables) {
+            if (table.more != later) continue;
+            GeneratedFile& file = table.file == events::EventFile::Moon ? generated.moon : generated.planets;
+            file.tables.push_back(
+                {std::string(table.table), std::string(table.nameColumn), TableRows(table, results, beginJd, endJd)});
         }
     }
     return generated;
 }
 
-} // namespace
+}  // namespace
 
-double JdOfYearStart(int year)
-{
-    return JdFromDate(year, 1, 1);
-}
+double JdOfYearStart(int year) { return JdFromDate(year, 1, 1); }
 
-GeneratedEvents GenerateEvents(const GeneratorOptions &options)
-{
+GeneratedEvents GenerateEvents(const GeneratorOptions& options) {
     if (options.fromYear < kFirstYear || options.toYear > kLastYear || options.fromYear > options.toYear)
         throw std::invalid_argument("years must lie in " + std::to_string(kFirstYear) + ".." +
                                     std::to_string(kLastYear) + " with the first not after the last");
-    if (!(options.stepScale > 0))
-        throw std::invalid_argument("step scale must be positive");
-    if (!(options.flatFitSpanScale > 0))
-        throw std::invalid_argument("fit span scale must be positive");
+    if (!(options.stepScale > 0)) throw std::invalid_argument("step scale must be positive");
+    if (!(options.flatFitSpanScale > 0)) throw std::invalid_argument("fit span scale must be positive");
     if (const std::string problem = CheckEphemerisFiles(options.ephemerisDir); !problem.empty())
         throw EphemerisError(problem);
 
@@ -170,13 +153,12 @@ GeneratedEvents GenerateEvents(const GeneratorOptions &options)
     const double scale = options.stepScale;
     const double fitScale = options.flatFitSpanScale;
     SearchResults results;
-    for (const PlanetSearch &search : kPlanetSearches)
-        results.bodies.push_back({search.body, {}, {}});
+    for (const PlanetSearch& search : kPlanetSearches) results.bodies.push_back({search.body, {}, {}});
 
     // The searches are the worker pool's tasks, each filling its part of the
     // results; the longest first, so that the workers finish together.
-    std::vector<std::function<void(const EphemerisSession &)>> searches;
-    searches.push_back([&](const EphemerisSession &ephemeris) {
+    std::vector<std::function<void(const EphemerisSession&)>> searches;
+    searches.push_back([&](const EphemerisSession& ephemeris) {
         Channel channel = [&ephemeris](double jdUt, std::span<RateSample> out) {
             const Position equatorial = ephemeris.Compute(Body::Moon, jdUt, Frame::ApparentEquatorial);
             const Position ecliptic = ephemeris.Compute(Body::Moon, jdUt, Frame::ApparentEcliptic);
@@ -189,36 +171,35 @@ GeneratedEvents GenerateEvents(const GeneratorOptions &options)
         results.moonDeclination = KeepTurnings(series[0], kMinSwingDegrees);
         results.moonLatitude = KeepTurnings(series[1], kMinSwingDegrees);
     });
-    searches.push_back([&](const EphemerisSession &ephemeris) {
+    searches.push_back([&](const EphemerisSession& ephemeris) {
         Channel channel = [&ephemeris](double jdUt, std::span<RateSample> out) {
             const Position geometric = ephemeris.Compute(Body::Moon, jdUt, Frame::Geometric);
             out[0] = {geometric[2] * kKilometresPerAu, geometric[5] * kKilometresPerAu};
         };
-        const auto series =
-            ScanChannel(channel, beginJd - kMoonMarginDays, endJd + kMoonMarginDays, kMoonDistanceStepDays,
-                        kMoonMinStepDays, {kMoonDistanceRateCurvatureKm}, scale);
+        const auto series = ScanChannel(channel, beginJd - kMoonMarginDays, endJd + kMoonMarginDays,
+                                        kMoonDistanceStepDays, kMoonMinStepDays, {kMoonDistanceRateCurvatureKm}, scale);
         results.moonDistance = KeepTurnings(series[0], kDistanceMinSwing);
     });
-    searches.push_back([&](const EphemerisSession &ephemeris) {
+    searches.push_back([&](const EphemerisSession& ephemeris) {
         results.newAndFullMoons = FindPhases(ephemeris, beginJd, endJd, PhasePair::NewAndFull);
     });
-    searches.push_back([&](const EphemerisSession &ephemeris) {
+    searches.push_back([&](const EphemerisSession& ephemeris) {
         results.quarterMoons = FindPhases(ephemeris, beginJd, endJd, PhasePair::FirstAndLast);
     });
     for (std::size_t i = 0; i < std::size(kPlanetSearches); ++i) {
-        const PlanetSearch &search = kPlanetSearches[i];
-        BodyExtremes &result = results.bodies[i];
-        searches.push_back([&search, &result, beginJd, endJd, scale](const EphemerisSession &ephemeris) {
+        const PlanetSearch& search = kPlanetSearches[i];
+        BodyExtremes& result = results.bodies[i];
+        searches.push_back([&search, &result, beginJd, endJd, scale](const EphemerisSession& ephemeris) {
             Channel channel = [&ephemeris, &search](double jdUt, std::span<RateSample> out) {
                 const Position equatorial = ephemeris.Compute(search.body, jdUt, Frame::ApparentEquatorial);
                 out[0] = {equatorial[1], equatorial[4]};
             };
-            const auto series = ScanChannel(channel, beginJd - kPlanetMarginDays, endJd + kPlanetMarginDays,
-                                            search.declinationStepDays, kPlanetMinStepDays,
-                                            {search.declinationRateCurvature}, scale);
+            const auto series =
+                ScanChannel(channel, beginJd - kPlanetMarginDays, endJd + kPlanetMarginDays, search.declinationStepDays,
+                            kPlanetMinStepDays, {search.declinationRateCurvature}, scale);
             result.declination = KeepTurnings(series[0], kMinSwingDegrees);
         });
-        searches.push_back([&search, &result, beginJd, endJd, scale, fitScale](const EphemerisSession &ephemeris) {
+        searches.push_back([&search, &result, beginJd, endJd, scale, fitScale](const EphemerisSession& ephemeris) {
             Channel channel = [&ephemeris, &search](double jdUt, std::span<RateSample> out) {
                 const Position geometric = ephemeris.Compute(search.body, jdUt, Frame::Geometric);
                 out[0] = {geometric[2], geometric[5]};
@@ -231,18 +212,17 @@ GeneratedEvents GenerateEvents(const GeneratorOptions &options)
             settings.fastPart = [&ephemeris, &search](double jdUt, std::size_t) {
                 return EarthSwingShare(ephemeris, search.body, jdUt);
             };
-            const auto series =
-                FindExtremes(channel, beginJd - kPlanetMarginDays, endJd + kPlanetMarginDays, settings);
+            const auto series = FindExtremes(channel, beginJd - kPlanetMarginDays, endJd + kPlanetMarginDays, settings);
             result.distance = KeepTurnings(series[0], kDistanceMinSwing);
         });
     }
-    searches.push_back([&](const EphemerisSession &ephemeris) {
+    searches.push_back([&](const EphemerisSession& ephemeris) {
         results.solarEclipses = ephemeris.SolarEclipses(beginJd - 1, endJd + 1);
     });
-    searches.push_back([&](const EphemerisSession &ephemeris) {
+    searches.push_back([&](const EphemerisSession& ephemeris) {
         results.lunarEclipses = ephemeris.LunarEclipses(beginJd - 1, endJd + 1);
     });
-    searches.push_back([&](const EphemerisSession &ephemeris) {
+    searches.push_back([&](const EphemerisSession& ephemeris) {
         results.seasons = FindSeasons(ephemeris, options.fromYear, options.toYear, beginJd, endJd);
     });
 
@@ -257,4 +237,4 @@ GeneratedEvents GenerateEvents(const GeneratorOptions &options)
     return MakeTables(results, beginJd, endJd);
 }
 
-} // namespace selwick::eventgen
+}  // namespace selwick::eventgen

@@ -46,8 +46,8 @@ inline constexpr double kMinSwingDegrees = 0.01;
 
 /// What to compute and how.
 struct GeneratorOptions {
-    int fromYear = kDefaultFromYear; ///< first whole year, kFirstYear..kLastYear
-    int toYear = kDefaultToYear;     ///< last whole year, fromYear..kLastYear
+    int fromYear = kDefaultFromYear;  ///< first whole year, kFirstYear..kLastYear
+    int toYear = kDefaultToYear;      ///< last whole year, fromYear..kLastYear
     std::string ephemerisDir = kDefaultEphemerisDir;
     /// Multiplies every sampling step; below 1 samples more finely (for checks).
     double stepScale = 1.0;
@@ -68,6 +68,6 @@ double JdOfYearStart(int year);
 /// 1 January toYear + 1. Throws EphemerisError when the ephemeris files are
 /// missing or a position cannot come from them, std::invalid_argument when the
 /// years lie outside kFirstYear..kLastYear or are out of order.
-GeneratedEvents GenerateEvents(const GeneratorOptions &options);
+GeneratedEvents GenerateEvents(const GeneratorOptions& options);
 
-} // namespace selwick::eventgen
+}  // namespace selwick::eventgen

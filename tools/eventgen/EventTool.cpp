@@ -17,15 +17,13 @@
 namespace selwick::eventgen {
 namespace {
 
-constexpr const char *kPrefix = "selwick-events: ";
+constexpr const char* kPrefix = "selwick-events: ";
 // Progress on a terminal is one line, rewritten in place and cleared at the end.
-constexpr const char *kClearLine = "\r\033[K";
-constexpr const char *kUsage =
-    "usage: selwick-events --out DIR [--from YEAR] [--to YEAR] [--ephe DIR] | --verify DIR";
+constexpr const char* kClearLine = "\r\033[K";
+constexpr const char* kUsage = "usage: selwick-events --out DIR [--from YEAR] [--to YEAR] [--ephe DIR] | --verify DIR";
 
 // What --help prints (the manual page selwick-events(1) is made from it).
-std::string HelpText()
-{
+std::string HelpText() {
     std::ostringstream text;
     text << "Usage: selwick-events --out DIR [--from YEAR] [--to YEAR] [--ephe DIR]\n"
             "  or:  selwick-events --verify DIR\n"
@@ -66,8 +64,7 @@ struct UsageError {
     std::string message;
 };
 
-Arguments Parse(const std::vector<std::string> &args)
-{
+Arguments Parse(const std::vector<std::string>& args) {
     Arguments parsed;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
@@ -80,13 +77,12 @@ Arguments Parse(const std::vector<std::string> &args)
             parsed.version = true;
             continue;
         }
-        if (name.rfind("--", 0) != 0)
-            throw UsageError{"unexpected argument '" + name + "'"};
+        if (name.rfind("--", 0) != 0) throw UsageError{"unexpected argument '" + name + "'"};
         if (const auto equals = name.find('='); equals != std::string::npos) {
             value = name.substr(equals + 1);
             name.resize(equals);
         }
-        std::optional<std::string> *slot = nullptr;
+        std::optional<std::string>* slot = nullptr;
         if (name == "--out")
             slot = &parsed.out;
         else if (name == "--verify")
@@ -100,56 +96,45 @@ Arguments Parse(const std::vector<std::string> &args)
         else
             throw UsageError{"unknown option '" + name + "'"};
         if (!value) {
-            if (i + 1 == args.size())
-                throw UsageError{name + " needs a value"};
+            if (i + 1 == args.size()) throw UsageError{name + " needs a value"};
             value = args[++i];
         }
-        if (value->empty())
-            throw UsageError{name + " needs a non-empty value"};
-        if (slot->has_value())
-            throw UsageError{name + " given twice"};
+        if (value->empty()) throw UsageError{name + " needs a non-empty value"};
+        if (slot->has_value()) throw UsageError{name + " given twice"};
         *slot = *value;
     }
     return parsed;
 }
 
-int ParseYear(const std::string &option, const std::optional<std::string> &text, int fallback)
-{
-    if (!text)
-        return fallback;
+int ParseYear(const std::string& option, const std::optional<std::string>& text, int fallback) {
+    if (!text) return fallback;
     int year = 0;
-    const char *begin = text->data();
-    const char *end = begin + text->size();
+    const char* begin = text->data();
+    const char* end = begin + text->size();
     const auto [stop, error] = std::from_chars(begin, end, year);
-    if (error != std::errc() || stop != end)
-        throw UsageError{option + ": '" + *text + "' is not a whole year"};
+    if (error != std::errc() || stop != end) throw UsageError{option + ": '" + *text + "' is not a whole year"};
     if (year < kFirstYear || year > kLastYear)
         throw UsageError{option + ": " + *text + " is outside " + std::to_string(kFirstYear) + ".." +
                          std::to_string(kLastYear) + ", the years the ephemeris files cover"};
     return year;
 }
 
-std::string Seconds(double seconds)
-{
+std::string Seconds(double seconds) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f s", seconds);
     return text;
 }
 
-long RowCount(const GeneratedFile &file)
-{
+long RowCount(const GeneratedFile& file) {
     long rows = 0;
-    for (const GeneratedTable &table : file.tables)
-        rows += static_cast<long>(table.rows.size());
+    for (const GeneratedTable& table : file.tables) rows += static_cast<long>(table.rows.size());
     return rows;
 }
 
-int Verify(const std::string &dir, std::ostream &out, std::ostream &err)
-{
+int Verify(const std::string& dir, std::ostream& out, std::ostream& err) {
     const VerifyReport report = VerifyEventFiles(dir);
     if (!report.problems.empty()) {
-        for (const std::string &problem : report.problems)
-            err << kPrefix << problem << '\n';
+        for (const std::string& problem : report.problems) err << kPrefix << problem << '\n';
         return kExitFailure;
     }
     out << kPrefix << "OK: " << events::FileNameOf(events::EventFile::Moon) << " (" << report.moonRows << " rows) and "
@@ -158,8 +143,7 @@ int Verify(const std::string &dir, std::ostream &out, std::ostream &err)
     return kExitOk;
 }
 
-int Generate(const Arguments &arguments, std::ostream &out, std::ostream &err, bool showProgress)
-{
+int Generate(const Arguments& arguments, std::ostream& out, std::ostream& err, bool showProgress) {
     const auto started = std::chrono::steady_clock::now();
     GeneratorOptions options;
     options.fromYear = ParseYear("--from", arguments.from, kDefaultFromYear);
@@ -167,8 +151,7 @@ int Generate(const Arguments &arguments, std::ostream &out, std::ostream &err, b
     if (options.fromYear > options.toYear)
         throw UsageError{"--from " + std::to_string(options.fromYear) + " is after --to " +
                          std::to_string(options.toYear)};
-    if (arguments.ephe)
-        options.ephemerisDir = *arguments.ephe;
+    if (arguments.ephe) options.ephemerisDir = *arguments.ephe;
     const std::string dir = *arguments.out;
 
     // Both checks come before minutes of work.
@@ -191,12 +174,10 @@ int Generate(const Arguments &arguments, std::ostream &out, std::ostream &err, b
     try {
         events = GenerateEvents(options);
     } catch (...) {
-        if (progressShown)
-            err << kClearLine << std::flush;
+        if (progressShown) err << kClearLine << std::flush;
         throw;
     }
-    if (progressShown)
-        err << kClearLine << std::flush;
+    if (progressShown) err << kClearLine << std::flush;
     WriteEventFiles(dir, {&events.moon, &events.planets});
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -205,10 +186,9 @@ int Generate(const Arguments &arguments, std::ostream &out, std::ostream &err, b
     return kExitOk;
 }
 
-} // namespace
+}  // namespace
 
-int RunEventTool(const std::vector<std::string> &args, std::ostream &out, std::ostream &err, bool showProgress)
-{
+int RunEventTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool showProgress) {
     try {
         const Arguments arguments = Parse(args);
         if (arguments.help) {
@@ -224,16 +204,15 @@ int RunEventTool(const std::vector<std::string> &args, std::ostream &out, std::o
                 throw UsageError{"--verify takes no other option"};
             return Verify(*arguments.verify, out, err);
         }
-        if (!arguments.out)
-            throw UsageError{"--out DIR or --verify DIR is required"};
+        if (!arguments.out) throw UsageError{"--out DIR or --verify DIR is required"};
         return Generate(arguments, out, err, showProgress);
-    } catch (const UsageError &error) {
+    } catch (const UsageError& error) {
         err << kPrefix << error.message << "; " << kUsage << '\n';
         return kExitUsage;
-    } catch (const std::exception &error) {
+    } catch (const std::exception& error) {
         err << kPrefix << error.what() << '\n';
         return kExitFailure;
     }
 }
 
-} // namespace selwick::eventgen
+}  // namespace selwick::eventgen

@@ -36,16 +36,16 @@ using FastPart = std::function<double(double jdUt, std::size_t quantity)>;
 
 /// The settings of a least-squares fit around a flat turning.
 struct FlatFit {
-    double halfSpanDays = 6; ///< the samples span jdUt ± this
-    int samples = 97;        ///< evenly spaced, at least degree + 2
-    int degree = 4;          ///< of the polynomial fitted to value minus fast part
+    double halfSpanDays = 6;  ///< the samples span jdUt ± this
+    int samples = 97;         ///< evenly spaced, at least degree + 2
+    int degree = 4;           ///< of the polynomial fitted to value minus fast part
 };
 
 /// How finely a channel is sampled.
 struct ScanSettings {
-    double stepDays = 1;         ///< regular grid step
-    double minStepDays = 0.125;  ///< steps are never halved below this
-    double toleranceDays = 1e-4; ///< roots of the rate are found to within this (9 s)
+    double stepDays = 1;          ///< regular grid step
+    double minStepDays = 0.125;   ///< steps are never halved below this
+    double toleranceDays = 1e-4;  ///< roots of the rate are found to within this (9 s)
     /// The last step takes the slope and curvature from four values this far and
     /// twice as far either side of the root of the rate (see FindExtremes); 0
     /// leaves it out.
@@ -81,7 +81,7 @@ struct ExtremeSeries {
     RateSample atEnd;
     double beginJd = 0;
     double endJd = 0;
-    std::vector<Extreme> extremes; ///< time order; maxima and minima alternate
+    std::vector<Extreme> extremes;  ///< time order; maxima and minima alternate
 };
 
 /// Every zero of each quantity's rate in [beginJd, endJd], one ExtremeSeries per
@@ -96,8 +96,8 @@ struct ExtremeSeries {
 /// settings.valueNoise, the root comes from FitFlatExtreme over
 /// settings.flatFit instead (when that fails, from the Newton step as
 /// elsewhere). Precondition: beginJd < endJd.
-std::vector<ExtremeSeries> FindExtremes(const Channel &channel, double beginJd, double endJd,
-                                        const ScanSettings &settings);
+std::vector<ExtremeSeries> FindExtremes(const Channel& channel, double beginJd, double endJd,
+                                        const ScanSettings& settings);
 
 /// The extreme near nearJd of value(t) = P(t) + fast(t), where P is the
 /// least-squares polynomial through value - fast at the fit's samples: a jump
@@ -107,15 +107,15 @@ std::vector<ExtremeSeries> FindExtremes(const Channel &channel, double beginJd, 
 /// nullopt when Newton's method on the fitted curve does not settle within the
 /// span's middle half or the curve there turns the other way (a maximum where
 /// a minimum was asked for).
-std::optional<Extreme> FitFlatExtreme(const std::function<double(double jdUt)> &value,
-                                      const std::function<double(double jdUt)> &fast, double nearJd,
-                                      bool isMaximum, const FlatFit &fit);
+std::optional<Extreme> FitFlatExtreme(const std::function<double(double jdUt)>& value,
+                                      const std::function<double(double jdUt)>& fast, double nearJd, bool isMaximum,
+                                      const FlatFit& fit);
 
 /// Keeps one extreme per real turning: an extreme counts only when the value
 /// moves away from it by at least minSwing before the next opposite extreme;
 /// among the extremes of one turning the highest maximum or lowest minimum is
 /// kept. The span's end values take part as references, so a turning near an
 /// end counts only once confirmed. The result alternates maxima and minima.
-std::vector<Extreme> KeepTurnings(const ExtremeSeries &series, double minSwing);
+std::vector<Extreme> KeepTurnings(const ExtremeSeries& series, double minSwing);
 
-} // namespace selwick::eventgen
+}  // namespace selwick::eventgen

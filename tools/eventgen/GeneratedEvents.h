@@ -10,10 +10,10 @@ namespace selwick::eventgen {
 
 /// One row of a generated table: the moment, the kind or body name, the information text.
 struct GeneratedRow {
-    double jdUt = 0;       ///< Julian date (UT), rounded to the whole second
-    std::string name;      ///< second column: kind letter or body name
-    std::string info;      ///< third column
-    double value = 0;      ///< the event's value (km, AU or degrees); not written
+    double jdUt = 0;   ///< Julian date (UT), rounded to the whole second
+    std::string name;  ///< second column: kind letter or body name
+    std::string info;  ///< third column
+    double value = 0;  ///< the event's value (km, AU or degrees); not written
 };
 
 /// One table: its name, the name of its second column and its rows in time order.
@@ -35,4 +35,4 @@ struct GeneratedEvents {
     GeneratedFile planets;
 };
 
-} // namespace selwick::eventgen
+}  // namespace selwick::eventgen

@@ -37,8 +37,7 @@ constexpr MeanSeason kMeanSeasons[] = {
 // remaining error is far below a millisecond.
 constexpr double kPhaseLastStepDays = 1e-4;
 
-double Wrap180(double degrees)
-{
+double Wrap180(double degrees) {
     double wrapped = std::fmod(degrees, 360.0);
     if (wrapped > 180)
         wrapped -= 360;
@@ -49,21 +48,16 @@ double Wrap180(double degrees)
 
 // Quarter lunations count from the mean New Moon of 2000-01-06; the quarter
 // is 0 New Moon, 1 First Quarter, 2 Full Moon, 3 Last Quarter.
-int QuarterOf(long quarterLunations)
-{
-    return static_cast<int>((quarterLunations % 4 + 4) % 4);
-}
+int QuarterOf(long quarterLunations) { return static_cast<int>((quarterLunations % 4 + 4) % 4); }
 
-double FirstGuessOfPhase(long quarterLunations)
-{
+double FirstGuessOfPhase(long quarterLunations) {
     constexpr double kDegree = 3.14159265358979323846 / 180;
     const double k = 0.25 * static_cast<double>(quarterLunations);
     const double sunAnomaly = (2.5534 + 29.10535670 * k) * kDegree;
     const double moonAnomaly = (201.5643 + 385.81693528 * k) * kDegree;
     const double meanJd = kMeanNewMoonJd + k * kSynodicMonthDays;
     const int quarter = QuarterOf(quarterLunations);
-    if (quarter % 2 == 0)
-        return meanJd - 0.4072 * std::sin(moonAnomaly) + 0.1724 * std::sin(sunAnomaly);
+    if (quarter % 2 == 0) return meanJd - 0.4072 * std::sin(moonAnomaly) + 0.1724 * std::sin(sunAnomaly);
     const double correctionDays = quarter == 1 ? kQuarterCorrectionDays : -kQuarterCorrectionDays;
     return meanJd + kQuarterMoonAnomalyTerm * std::sin(moonAnomaly) + kQuarterSunAnomalyTerm * std::sin(sunAnomaly) +
            correctionDays;
@@ -75,8 +69,7 @@ double FirstGuessOfPhase(long quarterLunations)
 // off by hours; a day or more means the iteration went astray, and `what`
 // names the search in the error.
 template <typename AngleAndRate>
-double FindAngleRoot(const AngleAndRate &angleAndRate, double targetDegrees, double guessJd, const char *what)
-{
+double FindAngleRoot(const AngleAndRate& angleAndRate, double targetDegrees, double guessJd, const char* what) {
     double jdUt = guessJd;
     bool converged = false;
     for (int iteration = 0; iteration < 20 && !converged; ++iteration) {
@@ -90,11 +83,10 @@ double FindAngleRoot(const AngleAndRate &angleAndRate, double targetDegrees, dou
     return jdUt;
 }
 
-} // namespace
+}  // namespace
 
 // Every other quarter lunation from the pair's first quarter.
-std::vector<Phase> FindPhases(const EphemerisSession &ephemeris, double beginJd, double endJd, PhasePair pair)
-{
+std::vector<Phase> FindPhases(const EphemerisSession& ephemeris, double beginJd, double endJd, PhasePair pair) {
     const int firstQuarter = pair == PhasePair::NewAndFull ? 0 : 1;
     std::vector<Phase> phases;
     const double halfLunation = kSynodicMonthDays / 2;
@@ -108,19 +100,16 @@ std::vector<Phase> FindPhases(const EphemerisSession &ephemeris, double beginJd,
         const int quarter = QuarterOf(k);
         const double jdUt = FindAngleRoot(elongation, 90.0 * quarter, FirstGuessOfPhase(k), "phase");
         const double roundedJd = RoundJdToSecond(jdUt);
-        if (roundedJd >= endJd)
-            break;
-        if (roundedJd < beginJd)
-            continue;
+        if (roundedJd >= endJd) break;
+        if (roundedJd < beginJd) continue;
         const Position moon = ephemeris.Compute(Body::Moon, jdUt, Frame::Geometric);
         phases.push_back({roundedJd, quarter, moon[2] * kKilometresPerAu});
     }
     return phases;
 }
 
-std::vector<Season> FindSeasons(const EphemerisSession &ephemeris, int fromYear, int toYear, double beginJd,
-                                double endJd)
-{
+std::vector<Season> FindSeasons(const EphemerisSession& ephemeris, int fromYear, int toYear, double beginJd,
+                                double endJd) {
     std::vector<Season> seasons;
     auto longitude = [&ephemeris](double jdUt) {
         const Position sun = ephemeris.Compute(Body::Sun, jdUt, Frame::ApparentEcliptic);
@@ -128,12 +117,11 @@ std::vector<Season> FindSeasons(const EphemerisSession &ephemeris, int fromYear,
     };
     for (int year = fromYear; year <= toYear; ++year) {
         for (int quarter = 0; quarter < 4; ++quarter) {
-            const MeanSeason &mean = kMeanSeasons[quarter];
+            const MeanSeason& mean = kMeanSeasons[quarter];
             const double guessJd = mean.jd2000 + mean.daysPerMillennium * (year - 2000) / 1000;
             const double jdUt = FindAngleRoot(longitude, 90.0 * quarter, guessJd, "season");
             const double roundedJd = RoundJdToSecond(jdUt);
-            if (roundedJd < beginJd || roundedJd >= endJd)
-                continue;
+            if (roundedJd < beginJd || roundedJd >= endJd) continue;
             const Position sun = ephemeris.Compute(Body::Sun, jdUt, Frame::ApparentEquatorial);
             seasons.push_back({roundedJd, quarter, sun[1]});
         }
@@ -141,4 +129,4 @@ std::vector<Season> FindSeasons(const EphemerisSession &ephemeris, int fromYear,
     return seasons;
 }
 
-} // namespace selwick::eventgen
+}  // namespace selwick::eventgen

@@ -45,14 +45,14 @@ struct SearchResults {
     std::vector<Extreme> moonDistance;
     std::vector<Extreme> moonDeclination;
     std::vector<Extreme> moonLatitude;
-    std::vector<BodyExtremes> bodies; ///< in the order their rows stand among equal times
+    std::vector<BodyExtremes> bodies;  ///< in the order their rows stand among equal times
 };
 
 /// The rows of `table`, made by its generator task from `results`: the events
 /// whose rounded moment lies in [beginJd, endJd), in time order. Throws
 /// std::logic_error when the task makes a kind that kEventKinds places in
 /// another table.
-std::vector<GeneratedRow> TableRows(const events::EventTable &table, const SearchResults &results, double beginJd,
+std::vector<GeneratedRow> TableRows(const events::EventTable& table, const SearchResults& results, double beginJd,
                                     double endJd);
 
-} // namespace selwick::eventgen
+}  // namespace selwick::eventgen

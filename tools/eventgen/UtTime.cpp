@@ -10,15 +10,13 @@ namespace {
 
 constexpr std::int64_t kSecondsPerDay = 86400;
 
-} // namespace
+}  // namespace
 
-std::int64_t SecondsFromJd(double jdUt)
-{
+std::int64_t SecondsFromJd(double jdUt) {
     return std::llround((jdUt - kUnixEpochJd) * static_cast<double>(kSecondsPerDay));
 }
 
-double JdFromSeconds(std::int64_t seconds)
-{
+double JdFromSeconds(std::int64_t seconds) {
     // Whole days and the second of the day are added separately, so that the
     // day part stays exact.
     const std::int64_t days = FloorDiv(seconds, kSecondsPerDay);
@@ -27,18 +25,13 @@ double JdFromSeconds(std::int64_t seconds)
            static_cast<double>(secondOfDay) / static_cast<double>(kSecondsPerDay);
 }
 
-double RoundJdToSecond(double jdUt)
-{
-    return JdFromSeconds(SecondsFromJd(jdUt));
-}
+double RoundJdToSecond(double jdUt) { return JdFromSeconds(SecondsFromJd(jdUt)); }
 
-double JdFromDate(int year, int month, int day)
-{
+double JdFromDate(int year, int month, int day) {
     return kUnixEpochJd + static_cast<double>(DaysFromCivil(year, month, day));
 }
 
-std::string UtcText(double jdUt)
-{
+std::string UtcText(double jdUt) {
     const std::int64_t seconds = SecondsFromJd(jdUt);
     const std::int64_t days = FloorDiv(seconds, kSecondsPerDay);
     const std::int64_t secondOfDay = seconds - days * kSecondsPerDay;
@@ -50,4 +43,4 @@ std::string UtcText(double jdUt)
     return text;
 }
 
-} // namespace selwick::eventgen
+}  // namespace selwick::eventgen

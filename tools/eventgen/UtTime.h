@@ -22,4 +22,4 @@ double JdFromDate(int year, int month, int day);
 /// "YYYY-MM-DD HH:MM:SS" of jdUt rounded to the whole second.
 std::string UtcText(double jdUt);
 
-} // namespace selwick::eventgen
+}  // namespace selwick::eventgen

@@ -9,11 +9,9 @@
 
 namespace selwick::eventgen {
 
-void RunTasks(std::size_t taskCount, unsigned threadCount, const std::function<TaskRunner()> &openWorker,
-              const std::function<void(int done, int total)> &progress)
-{
-    if (threadCount == 0)
-        threadCount = std::max(1u, std::thread::hardware_concurrency());
+void RunTasks(std::size_t taskCount, unsigned threadCount, const std::function<TaskRunner()>& openWorker,
+              const std::function<void(int done, int total)>& progress) {
+    if (threadCount == 0) threadCount = std::max(1u, std::thread::hardware_concurrency());
     threadCount = std::min<unsigned>(threadCount, static_cast<unsigned>(taskCount));
     const int total = static_cast<int>(taskCount);
 
@@ -31,8 +29,7 @@ void RunTasks(std::size_t taskCount, unsigned threadCount, const std::function<T
                 std::size_t task;
                 {
                     const std::lock_guard lock(mutex);
-                    if (failure || nextTask == taskCount)
-                        break;
+                    if (failure || nextTask == taskCount) break;
                     task = nextTask++;
                 }
                 run(task);
@@ -42,8 +39,7 @@ void RunTasks(std::size_t taskCount, unsigned threadCount, const std::function<T
             }
         } catch (...) {
             const std::lock_guard lock(mutex);
-            if (!failure)
-                failure = std::current_exception();
+            if (!failure) failure = std::current_exception();
         }
         const std::lock_guard lock(mutex);
         ++workersDone;
@@ -51,8 +47,7 @@ void RunTasks(std::size_t taskCount, unsigned threadCount, const std::function<T
     };
 
     std::vector<std::thread> workers;
-    for (unsigned i = 0; i < threadCount; ++i)
-        workers.emplace_back(work);
+    for (unsigned i = 0; i < threadCount; ++i) workers.emplace_back(work);
     int reported = -1;
     {
         std::unique_lock lock(mutex);
@@ -68,12 +63,9 @@ void RunTasks(std::size_t taskCount, unsigned threadCount, const std::function<T
             changed.wait(lock);
         }
     }
-    for (std::thread &worker : workers)
-        worker.join();
-    if (failure)
-        std::rethrow_exception(failure);
-    if (progress && reported != total)
-        progress(total, total);
+    for (std::thread& worker : workers) worker.join();
+    if (failure) std::rethrow_exception(failure);
+    if (progress && reported != total) progress(total, total);
 }
 
-} // namespace selwick::eventgen
+}  // namespace selwick::eventgen

@@ -19,7 +19,7 @@ using TaskRunner = std::function<void(std::size_t task)>;
 /// and taskCount whenever the count has changed, the last time with taskCount
 /// twice. The first exception of a task or of openWorker stops the handing out
 /// of tasks and is rethrown here once every worker has ended.
-void RunTasks(std::size_t taskCount, unsigned threadCount, const std::function<TaskRunner()> &openWorker,
-              const std::function<void(int done, int total)> &progress);
+void RunTasks(std::size_t taskCount, unsigned threadCount, const std::function<TaskRunner()>& openWorker,
+              const std::function<void(int done, int total)>& progress);
 
-} // namespace selwick::eventgen
+}  // namespace selwick::eventgen
