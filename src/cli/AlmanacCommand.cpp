@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "astro/DayNumbers.h"
 #include "astro/PrintableText.h"
 #include "cli/AlmanacPdf.h"
 #include "cli/CliArgs.h"
@@ -70,8 +71,10 @@ int RunAlmanac(const std::vector<std::string>& args) {
     const CliOptions options(args, {"year", "place", "tz", "zone", "out", "data", "format"}, {});
     if (!options.has("place"))
         throw CliError("almanac needs a place: give --place CITY or LAT,LON[,ELEV] (such as Berlin or 52.52,13.405)");
-    if (!options.has("year")) throw CliError("almanac needs a year: give --year YYYY, 1900 to 2100");
-    const int year = ParseWholeNumber(*options.value("year"), 1900, 2100, "year");
+    if (!options.has("year"))
+        throw CliError("almanac needs a year: give --year YYYY, " + std::to_string(kFirstChartYear) + " to " +
+                       std::to_string(kLastChartYear));
+    const int year = ParseWholeNumber(*options.value("year"), kFirstChartYear, kLastChartYear, "year");
     const std::optional<std::string> out = options.value("out");
     if (!out || out->empty()) throw CliError("almanac needs a file: give --out FILE.txt, FILE.csv or FILE.pdf");
     const AlmanacFormat format = ChooseFormat(*out, options.value("format"));

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr double kUnixEpochJd = 2440587.5;  // 1970-01-01 0:00 UT
 constexpr double kSecondsPerDay = 86400;
 constexpr std::int64_t kMinutesPerDay = 1440;
 constexpr int kColumnsWide = 134;  // "01" and twelve months of "  hhmm hhmm"
