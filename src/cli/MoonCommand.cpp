@@ -51,16 +51,7 @@ int RunMoon(const std::vector<std::string>& args, const UtClock& now) {
                                       kMaxMoonSize, "size");
 
     // The moment as the position command takes it.
-    ChartState state;
-    state.hour = ParseWholeNumber(options.value("hour").value_or("0"), 0, 744, "hour");
-    state.minute = ParseWholeNumber(options.value("minute").value_or("0"), 0, 44640, "minute");
-    const ZoneChoice zone = ParseZoneOptions(options);
-    state.tzOffset = zone.tzOffset;
-    state.localClock = zone.clock;
-    const CivilDate date = DateOrToday(options, "date", zone, now);
-    state.year = date.year;
-    state.month = static_cast<std::int16_t>(date.month);
-    state.day = static_cast<std::int16_t>(date.day);
+    ChartState state = MomentState(options, now);
     // The place only turns the picture: no horizon, and so no ephemeris, is needed for it.
     const std::optional<Place> place = ParsePlaceOption(options);
     // With the ephemeris, the Sun's and Moon's places come from its files too.
@@ -75,7 +66,8 @@ int RunMoon(const std::vector<std::string>& args, const UtClock& now) {
     const MoonView view = MoonViewAt(state, place, places);
     QByteArray bytes;
     if (format == MoonFormat::Svg) {
-        const std::string title = "The Moon on " + DateText(date) + (place ? " at " + PlaceDisplayText(*place) : "");
+        const std::string title = "The Moon on " + DateText({state.year, state.month, state.day}) +
+                                  (place ? " at " + PlaceDisplayText(*place) : "");
         bytes = MoonSvg(view, size, QString::fromStdString(title));
     } else {
         QBuffer buffer(&bytes);

@@ -16,16 +16,7 @@ int RunPosition(const std::vector<std::string>& args, const UtClock& now) {
 
     // Set the moment as the chart's sampling does: hours and minutes may run past
     // a day and are not carried into the date.
-    ChartState state;
-    state.hour = ParseWholeNumber(options.value("hour").value_or("0"), 0, 744, "hour");
-    state.minute = ParseWholeNumber(options.value("minute").value_or("0"), 0, 44640, "minute");
-    const ZoneChoice zone = ParseZoneOptions(options);
-    state.tzOffset = zone.tzOffset;
-    state.localClock = zone.clock;
-    const CivilDate date = DateOrToday(options, "date", zone, now);
-    state.year = date.year;
-    state.month = static_cast<std::int16_t>(date.month);
-    state.day = static_cast<std::int16_t>(date.day);
+    ChartState state = MomentState(options, now);
 
     if (options.has("ephemeris")) state.positionSource = OpenEphemeris();
     const std::optional<Place> place = ParsePlaceOption(options);

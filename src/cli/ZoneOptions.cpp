@@ -74,6 +74,20 @@ CivilDate DateOrToday(const CliOptions& options, const std::string& name, const 
     return LocalDateAt(zone, now());
 }
 
+ChartState MomentState(const CliOptions& options, const UtClock& now) {
+    ChartState state;
+    state.hour = ParseWholeNumber(options.value("hour").value_or("0"), 0, 744, "hour");
+    state.minute = ParseWholeNumber(options.value("minute").value_or("0"), 0, 44640, "minute");
+    const ZoneChoice zone = ParseZoneOptions(options);
+    state.tzOffset = zone.tzOffset;
+    state.localClock = zone.clock;
+    const CivilDate date = DateOrToday(options, "date", zone, now);
+    state.year = date.year;
+    state.month = static_cast<std::int16_t>(date.month);
+    state.day = static_cast<std::int16_t>(date.day);
+    return state;
+}
+
 std::string DateText(const CivilDate& date) {
     char text[16];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);

@@ -9,6 +9,7 @@
 
 #include "astro/DayNumbers.h"
 #include "cli/CliArgs.h"
+#include "state/ChartState.h"
 #include "state/LocalClock.h"
 
 struct ZoneChoice {
@@ -37,6 +38,11 @@ CivilDate LocalDateAt(const ZoneChoice& zone, double jdUt);
 // is a CliError), else today on the zone's clock at now(), as the window starts
 // on today.
 CivilDate DateOrToday(const CliOptions& options, const std::string& name, const ZoneChoice& zone, const UtClock& now);
+
+// The moment of --date (else today), --hour and --minute (default 0) on the clock
+// of --tz or --zone, set as the chart's sampling sets it: hours and minutes may
+// run past a day (to 744 and 44640) and are not carried into the date.
+ChartState MomentState(const CliOptions& options, const UtClock& now);
 
 // "2010-04-08".
 std::string DateText(const CivilDate& date);
