@@ -110,3 +110,26 @@ NextEvents CollectNextEvents(const ChartState& clockAndFiles, CivilDate from, co
     }
     return out;
 }
+
+std::optional<ExportedEvent> CollectPreviousEvent(const ChartState& clockAndFiles, CivilDate before,
+                                                  const NextKind& kind, std::vector<std::string>* problems) {
+    CivilDate last = AddDays(before, -1);
+    long spanDays = kFirstSpanDays;
+    while (last >= kFirstChartDate) {
+        const CivilDate first = std::max(AddDays(last, -(spanDays - 1)), kFirstChartDate);
+        EventExport span = CollectEvents(clockAndFiles, first, last, kind.groups);
+        if (!span.problems.empty()) {
+            if (problems) *problems = std::move(span.problems);
+            return std::nullopt;
+        }
+        for (auto e = span.events.rbegin(); e != span.events.rend(); ++e)
+            if (IsOfKind(kind, *e)) return std::move(*e);
+        last = AddDays(first, -1);
+        spanDays *= 2;
+    }
+    return std::nullopt;
+}
+
+CivilDate LocalDayOf(const ExportedEvent& event) {
+    return CivilFromDays(FloorDiv(event.utSeconds + event.offsetSeconds, 86400));
+}

@@ -14,6 +14,7 @@
 // 2100-12-31 (kLastEventDay).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,3 +66,13 @@ struct NextEvents {
 /// that double from a month until count are found or kLastEventDay is passed.
 /// A span with problems stops the search and keeps them in events.problems.
 NextEvents CollectNextEvents(const ChartState& clockAndFiles, CivilDate from, const NextKind& kind, int count);
+
+/// The last event of kind before the local midnight that starts before, read as
+/// CollectNextEvents reads them but in spans that double back from a month to
+/// the files' first day (kFirstChartDate); nothing when there is none or a span
+/// has problems (kept in problems when given).
+std::optional<ExportedEvent> CollectPreviousEvent(const ChartState& clockAndFiles, CivilDate before,
+                                                  const NextKind& kind, std::vector<std::string>* problems = nullptr);
+
+/// The local day of an exported event on the clock it was exported with.
+CivilDate LocalDayOf(const ExportedEvent& event);

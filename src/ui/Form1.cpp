@@ -155,6 +155,18 @@ void Form1::connectHandlers() {
     connect(mnuQuitItem, &QAction::triggered, this, &QWidget::close);
     connect(mnuGoToDateItem, &QAction::triggered, this, &Form1::onGoToDateChosen);
     connect(mnuTodayItem, &QAction::triggered, this, &Form1::onTodayChosen);
+    const struct {
+        QAction* action;
+        const char* kind;
+        bool forward;
+    } steps[] = {
+        {mnuNextPhaseItem, "phase", true},     {mnuPreviousPhaseItem, "phase", false},
+        {mnuNextFullItem, "full", true},       {mnuPreviousFullItem, "full", false},
+        {mnuNextNewItem, "new", true},         {mnuPreviousNewItem, "new", false},
+        {mnuNextEclipseItem, "eclipse", true}, {mnuPreviousEclipseItem, "eclipse", false},
+    };
+    for (const auto& step : steps)
+        connect(step.action, &QAction::triggered, this, [this, step] { goToEvent(step.kind, step.forward); });
     connect(mnuEphemerisItem, &QAction::triggered, this, &Form1::onEphemerisChosen);
     connect(mnuMoreItem, &QAction::triggered, this, &Form1::onMoreChosen);
     connect(mnuTut1Item, &QAction::triggered, this, &Form1::onTutorial1Chosen);

@@ -133,6 +133,16 @@ public:
     QMenu* mnuDate = nullptr;
     QAction* mnuGoToDateItem = nullptr;
     QAction* mnuTodayItem = nullptr;
+    // Next and Previous: the principal phase (Alt+Right, Alt+Left), Full Moon,
+    // New Moon and eclipse, by the event files.
+    QAction* mnuNextPhaseItem = nullptr;
+    QAction* mnuPreviousPhaseItem = nullptr;
+    QAction* mnuNextFullItem = nullptr;
+    QAction* mnuPreviousFullItem = nullptr;
+    QAction* mnuNextNewItem = nullptr;
+    QAction* mnuPreviousNewItem = nullptr;
+    QAction* mnuNextEclipseItem = nullptr;
+    QAction* mnuPreviousEclipseItem = nullptr;
     QMenu* mnuView = nullptr;
     QAction* mnuEphemerisItem = nullptr;  // "Curves from the Ephemeris", checkable
     QAction* mnuMoreItem = nullptr;       // "More in the Lists", checkable
@@ -156,6 +166,12 @@ public:
     void onGoToDateChosen();
     // Today: shows the system clock's local date.
     void onTodayChosen();
+    // Next or Previous of a kind of selwick-cli next ("phase", "full", "new",
+    // "eclipse"): shows the local day of the first such event after the shown
+    // day (forward) or the last before it. Without one, or when the event files
+    // cannot say, the status line tells so and the date stays. Returns whether
+    // it moved.
+    bool goToEvent(const char* kindName, bool forward);
     // Shows date through the date controls and their handlers, in the chart mode
     // shown. Returns false, changing nothing, for a date outside 1900..2100.
     bool showDate(const QDate& date);

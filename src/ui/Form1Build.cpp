@@ -321,6 +321,20 @@ void Form1::createMenu() {
     mnuGoToDateItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     mnuTodayItem = mnuDate->addAction(QStringLiteral("&Today"));
     mnuTodayItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    mnuDate->addSeparator();
+    const auto addStep = [this](const QString& text, QKeySequence keys = {}) {
+        QAction* action = mnuDate->addAction(text);
+        action->setShortcut(keys);
+        return action;
+    };
+    mnuNextPhaseItem = addStep(QStringLiteral("Next &Phase"), QKeySequence(Qt::ALT | Qt::Key_Right));
+    mnuPreviousPhaseItem = addStep(QStringLiteral("Previous P&hase"), QKeySequence(Qt::ALT | Qt::Key_Left));
+    mnuNextFullItem = addStep(QStringLiteral("Next &Full Moon"));
+    mnuPreviousFullItem = addStep(QStringLiteral("Previous F&ull Moon"));
+    mnuNextNewItem = addStep(QStringLiteral("Next &New Moon"));
+    mnuPreviousNewItem = addStep(QStringLiteral("Previous Ne&w Moon"));
+    mnuNextEclipseItem = addStep(QStringLiteral("Next &Eclipse"));
+    mnuPreviousEclipseItem = addStep(QStringLiteral("Previous E&clipse"));
 
     mnuView = bar->addMenu(QStringLiteral("&View"));
     mnuView->setToolTipsVisible(true);

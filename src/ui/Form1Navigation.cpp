@@ -13,6 +13,7 @@
 
 #include <exception>
 
+#include "export/NextEvents.h"
 #include "ui/ChartPicture.h"
 #include "ui/GoToDateDialog.h"
 
@@ -27,6 +28,31 @@ void Form1::onGoToDateChosen() {
 }
 
 void Form1::onTodayChosen() { showDate(ClampToChartRange(services_.today ? services_.today() : QDate())); }
+
+bool Form1::goToEvent(const char* kindName, bool forward) {
+    const NextKind* kind = NextKindNamed(kindName);
+    if (!kind) return false;
+    const QDate shown = shownDate();
+    const CivilDate day{shown.year(), shown.month(), shown.day()};
+    std::optional<ExportedEvent> found;
+    std::vector<std::string> problems;
+    if (forward) {
+        const CivilDate next = CivilFromDays(DaysFromCivil(day.year, day.month, day.day) + 1);
+        NextEvents events = CollectNextEvents(state_, next, *kind, 1);
+        problems = std::move(events.events.problems);
+        if (!events.events.events.empty()) found = std::move(events.events.events.front());
+    } else {
+        found = CollectPreviousEvent(state_, day, *kind, &problems);
+    }
+    if (!found) {
+        showNote(!problems.empty() ? QString::fromStdString(problems.front())
+                 : forward         ? QStringLiteral("No later one in the event files.")
+                                   : QStringLiteral("No earlier one in the event files."));
+        return false;
+    }
+    const CivilDate local = LocalDayOf(*found);
+    return showDate(QDate(local.year, local.month, local.day));
+}
 
 QDate Form1::shownDate() const { return {Label13->text().toInt(), List2->currentRow() + 1, Label15->text().toInt()}; }
 
