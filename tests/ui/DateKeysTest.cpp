@@ -158,8 +158,10 @@ TEST(DateKeys, ShortcutsOfTheMenus) {
     for (QAction* a : form.mnuFile->actions()) file << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(file, (QStringList{"&Save", "&Export Events...", "&Print...", "-", "&Quit"}));
     QStringList date;
-    for (QAction* a : form.mnuDate->actions()) date << a->text();
-    EXPECT_EQ(date, (QStringList{"&Go to Date...", "&Today"}));
+    for (QAction* a : form.mnuDate->actions()) date << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(date, (QStringList{"&Go to Date...", "&Today", "-", "Next &Phase", "Previous P&hase", "Next &Full Moon",
+                                 "Previous F&ull Moon", "Next &New Moon", "Previous Ne&w Moon", "Next &Eclipse",
+                                 "Previous E&clipse"}));
 
     form.HScroll4->setValue(2001 - 1900);
     QTest::keyClick(&form, Qt::Key_T, Qt::ControlModifier);

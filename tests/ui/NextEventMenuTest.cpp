@@ -2,6 +2,7 @@
 // found in the event files and shown on their local day.
 #include <QFile>
 #include <QListWidget>
+#include <QTest>
 
 #include "UiTestSupport.h"
 #include "tests/chart/ChartTestSupport.h"
@@ -79,6 +80,14 @@ TEST_F(NextEventMenu, PhasesStepWithAltAndTheArrows) {
     Form1& form = ui_.startAt({2010, 4, 8});
     EXPECT_EQ(form.mnuNextPhaseItem->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Right));
     EXPECT_EQ(form.mnuPreviousPhaseItem->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Left));
+    form.List1->setCurrentRow(12);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(&form, Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(form.shownDate(), QDate(2010, 4, 14));
+    QTest::keyClick(&form, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(form.shownDate(), QDate(2010, 3, 30));
 }
 
 }  // namespace
